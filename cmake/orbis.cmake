@@ -1,0 +1,104 @@
+# Build helpers shared by every module folder.
+#
+# orbis_module(name SOURCES ... [HOST_SOURCES ...] [DOS_SOURCES ...] [DEPS ...])
+#   A module's portable SOURCES go into both builds. HOST_SOURCES only into the
+#   host library orbis_<name>; DOS_SOURCES (C++ or GNU as .S) only into the .COM.
+#
+# orbis_unit_test(name SOURCES ... DEPS ...)
+#   A GoogleTest executable registered with ctest.
+#
+# orbis_dos_program(name SOURCES ...)
+#   A small separate .COM (a test fixture) built with the same 16-bit flags and
+#   the same run-time; it lands in the build folder as NAME.COM.
+
+set(ORBIS_HOST_FLAGS -fexec-charset=CP866 -Wall -Wextra)
+if(ORBIS_SANITIZE)
+  list(APPEND ORBIS_HOST_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+       -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Real mode on a 386: no cmov (not on a 386), no x87 (the program brings its
+# own arithmetic), no libc, no libgcc, no exceptions or unwinding tables.
+set(ORBIS_DOS_FLAGS
+  -m16 -march=i386 -mno-80387 -Os -ffreestanding -fno-exceptions -fno-rtti
+  -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
+  -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2
+  -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -Wall -Wextra -DORBIS_DOS=1)
+
+define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
+  BRIEF_DOCS "sources of ORBISTRAND.COM" FULL_DOCS "sources of ORBISTRAND.COM")
+
+function(orbis_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
+  set(host ${M_SOURCES} ${M_HOST_SOURCES})
+  if(host)
+    add_library(orbis_${name} STATIC ${host})
+    target_include_directories(orbis_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(orbis_${name} PRIVATE ${ORBIS_HOST_FLAGS})
+    if(M_DEPS)
+      target_link_libraries(orbis_${name} PUBLIC ${M_DEPS})
+    endif()
+  endif()
+  set(dos)
+  foreach(s ${M_SOURCES} ${M_DOS_SOURCES})
+    list(APPEND dos ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_SOURCES ${dos})
+endfunction()
+
+function(orbis_unit_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORBIS_HOST_FLAGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# 16-bit objects: one OBJECT library per program, compiled with the DOS flags.
+function(orbis_dos_objects target)
+  add_library(${target} OBJECT ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${ORBIS_DOS_FLAGS}>
+    $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1>)
+endfunction()
+
+set(ORBIS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)
+
+# Links objects into NAME.elf (kept for disassembly and symbols) and NAME.COM.
+function(orbis_dos_link name objtarget)
+  set(elf ${CMAKE_BINARY_DIR}/${name}.elf)
+  set(com ${CMAKE_BINARY_DIR}/${name}.COM)
+  add_custom_command(OUTPUT ${com} ${elf}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections -z noexecstack --no-warn-rwx-segments -T ${ORBIS_LINK_SCRIPT}
+            -Map ${CMAKE_BINARY_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objtarget}>
+    COMMAND objcopy -O binary ${elf} ${com}
+    COMMAND_EXPAND_LISTS
+    DEPENDS ${objtarget} $<TARGET_OBJECTS:${objtarget}> ${ORBIS_LINK_SCRIPT}
+    COMMENT "Linking ${name}.COM")
+  add_custom_target(${name}_com ALL DEPENDS ${com})
+endfunction()
+
+function(orbis_dos_program name)
+  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  if(NOT ORBIS_DOS)
+    return()
+  endif()
+  orbis_dos_objects(${name}_objs ${P_SOURCES} ${ORBIS_RT_SOURCES})
+  orbis_dos_link(${name} ${name}_objs)
+endfunction()
+
+# The program itself: every module's DOS sources, then the size report.
+function(orbis_link_com name)
+  get_property(srcs GLOBAL PROPERTY ORBIS_DOS_SOURCES)
+  orbis_dos_objects(${name}_objs ${srcs})
+  orbis_dos_link(${name} ${name}_objs)
+  add_custom_command(TARGET ${name}_com POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/com-size ${CMAKE_BINARY_DIR}/${name}.elf
+            ${CMAKE_BINARY_DIR}/${name}.COM ${CMAKE_BINARY_DIR}/${name}.size
+    VERBATIM)
+endfunction()
