@@ -1,0 +1,6 @@
+#include "engine/constants.h"
+
+Extended LnMagnitudeLimit()
+{
+    return Stored(Ln(MagnitudeLimit));
+}
