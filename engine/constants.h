@@ -23,10 +23,10 @@ constexpr Real64 SqrBound{0x43E158E460913D00ull};
 // made by logarithms. Computed from MagnitudeLimit each time it is asked for.
 Extended LnMagnitudeLimit();
 
-// Small helpers on the 80-bit values.
-inline bool Greater(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }
-inline bool Less(Extended a, Extended b) { return Compare(a, b) == Ordering::Less; }
-inline bool Equal(Extended a, Extended b) { return Compare(a, b) == Ordering::Equal; }
+// Comparisons of 80-bit values.
+bool Greater(Extended a, Extended b);
+bool Less(Extended a, Extended b);
+bool Equal(Extended a, Extended b);
 inline Extended Int(int32_t v) { return FromInt32(v); }
 // A value rounded to a double where the engine stores it, and read back.
-inline Extended Stored(Extended a) { return FromReal64(ToReal64(a)); }
+Extended Stored(Extended a);

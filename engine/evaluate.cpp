@@ -310,7 +310,8 @@ bool ReadOperand(TextView t, Real64& value, uint8_t& code)
         return true;
     }
     if (t.length == 1 && IsVariableLetter(At(t, 1))) {
-        value = VariableTable[At(t, 1) - 'a'].Value;
+        // The cells are packed: the value is read by its bits, not by reference.
+        value.bits = VariableTable[At(t, 1) - 'a'].Value.bits;
         return true;
     }
     if (t.length == 1 && IsSmallLetter(At(t, 1))) return Fail(code, ErrInvalidVariable);
