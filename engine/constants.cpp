@@ -1,8 +1,17 @@
 #include "engine/constants.h"
 
+// The logarithm is a pure function of the constant: it is worked out on the
+// first use and kept, since each evaluation of it costs tens of thousands of
+// instructions in software.
 Extended LnMagnitudeLimit()
 {
-    return Stored(Ln(MagnitudeLimit));
+    static bool known;
+    static Extended limit;
+    if (!known) {
+        limit = Stored(Ln(MagnitudeLimit));
+        known = true;
+    }
+    return limit;
 }
 
 bool Greater(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }

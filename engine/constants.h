@@ -20,7 +20,8 @@ constexpr int32_t LargestWhole = 2147483647;
 constexpr Real64 SqrBound{0x43E158E460913D00ull};
 
 // ln(MagnitudeLimit), stored as a double: the bound of the overflow tests
-// made by logarithms. Computed from MagnitudeLimit each time it is asked for.
+// made by logarithms. Computed from MagnitudeLimit (once: the same bits
+// every time).
 Extended LnMagnitudeLimit();
 
 // Comparisons of 80-bit values.
