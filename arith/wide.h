@@ -45,3 +45,7 @@ Wide DivSmallW(const Wide& a, uint32_t d);
 extern const Wide kLn2W;       // ln 2
 extern const Wide kPiOver2W;   // pi / 2
 extern const Wide kPiOver4W;   // pi / 4
+
+// Series of the functions (series.cpp).
+Wide OddPowerSeries(const Wide& t, bool alternating);   // atanh t, or atan t
+Wide SinCosSeries(const Wide& r, bool cosine);          // |r| <= pi/4
