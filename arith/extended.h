@@ -66,3 +66,36 @@ Extended Exp(Extended a);
 Extended Sin(Extended a);
 Extended Cos(Extended a);
 Extended Atan(Extended a);
+
+// The first `count` (1 to 19) significant decimal digits of |a|, rounded
+// to nearest (a tie to the even digit), as the characters '0' to '9' in
+// digits[0 .. count-1]; |a| is about d.ddd * 10^exponent. Zero gives all
+// '0' and exponent 0. False (nothing written) for a NaN or an infinity.
+bool DecimalDigits(Extended a, int count, char* digits, int32_t& exponent);
+
+// Constants, each the nearest Extended to its exact value.
+constexpr Extended ExtendedPi{0xC90FDAA22168C235u, 0x4000};                 // 3.14159265358979323851
+constexpr Extended ExtendedHalfPi{0xC90FDAA22168C235u, 0x3FFF};             // 1.57079632679489661926
+constexpr Extended ExtendedDegreesPerRadian{0xE52EE0D31E0FBDC3u, 0x4004};   // 180/pi = 57.2957795130823208768
+
+// Operators over the functions above. The comparisons follow IEEE: with a
+// NaN every one is false except !=.
+inline Extended operator+(Extended a, Extended b) { return Add(a, b); }
+inline Extended operator-(Extended a, Extended b) { return Sub(a, b); }
+inline Extended operator*(Extended a, Extended b) { return Mul(a, b); }
+inline Extended operator/(Extended a, Extended b) { return Div(a, b); }
+inline Extended operator-(Extended a) { return Neg(a); }
+inline bool operator==(Extended a, Extended b) { return Compare(a, b) == Ordering::Equal; }
+inline bool operator!=(Extended a, Extended b) { return Compare(a, b) != Ordering::Equal; }
+inline bool operator<(Extended a, Extended b) { return Compare(a, b) == Ordering::Less; }
+inline bool operator>(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }
+inline bool operator<=(Extended a, Extended b)
+{
+    Ordering o = Compare(a, b);
+    return o == Ordering::Less || o == Ordering::Equal;
+}
+inline bool operator>=(Extended a, Extended b)
+{
+    Ordering o = Compare(a, b);
+    return o == Ordering::Greater || o == Ordering::Equal;
+}

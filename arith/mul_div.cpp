@@ -33,5 +33,5 @@ Extended Div(Extended a, Extended b)
         return MakeInfinity(sign);                                 // x / 0, the masked zero divide
     }
     if (ua.kind == Kind::Zero) return MakeZero(sign);
-    return WideToExtended(DivW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
+    return WideToExtended(DivideW(WideFromUnpacked(ua), WideFromUnpacked(ub), 66));
 }

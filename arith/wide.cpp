@@ -86,41 +86,36 @@ Wide MulW(const Wide& a, const Wide& b)
     return Wide{top, exp, a.sign != b.sign};
 }
 
-// Restoring division, one quotient bit a step: 129 bits of quotient from
-// significands in [2^127, 2^128), the remainder's sticky bit last.
-Wide DivW(const Wide& a, const Wide& b)
+// Restoring division, one quotient bit a step, from significands in
+// [2^127, 2^128): the dividend is first doubled when it is the smaller, so
+// the quotient lies in [1, 2) and its first bit is 1. Bit 128 of the
+// remainder is kept in `remTop`.
+Wide DivideW(const Wide& a, const Wide& b, int bits)
 {
     if (IsZeroW(a)) return kWideZero;
     U128 rem = a.m, q{0, 0};
-    bool remTop = false;                           // bit 128 of the remainder
-    for (int i = 0; i < 129; ++i) {
-        bool fits = remTop || !Less128(rem, b.m);
+    int32_t exp = a.exp - b.exp;
+    bool remTop = false;
+    if (Less128(a.m, b.m)) {
+        remTop = (rem.hi & kIntegerBit) != 0;
+        rem = ShiftLeft128(rem, 1);
+        --exp;
+    }
+    for (int i = 0; i < bits; ++i) {
         q = ShiftLeft128(q, 1);
-        if (fits) {
+        if (remTop || !Less128(rem, b.m)) {
             rem = Sub128(rem, b.m);
             q.lo |= 1;
         }
         remTop = (rem.hi & kIntegerBit) != 0;
         rem = ShiftLeft128(rem, 1);
     }
-    // q holds quotient bits of weights 2^0 .. 2^-128, less its top bit
-    // when that was shifted out: the quotient lies in (1/2, 2).
-    bool sticky = remTop || !IsZero128(rem);
-    int32_t exp = a.exp - b.exp;
-    U128 m;
-    bool first = !Less128(a.m, b.m);               // quotient >= 1
-    if (first) {
-        // Bit 2^0 went out of q on the last shift; q is bits 2^-1 .. 2^-128.
-        m = ShiftRight128(q, 1);
-        sticky = sticky || (q.lo & 1);
-        m.hi |= kIntegerBit;
-    } else {
-        m = q;                                     // bits 2^-1 .. 2^-128, top set
-        --exp;
-    }
-    if (sticky) m.lo |= 1;
+    U128 m = ShiftLeft128(q, 128 - bits);
+    if (remTop || !IsZero128(rem)) m.lo |= 1;
     return Wide{m, exp, a.sign != b.sign};
 }
+
+Wide DivW(const Wide& a, const Wide& b) { return DivideW(a, b, 128); }
 
 Wide ScaleW(Wide a, int32_t n)
 {

@@ -3,13 +3,14 @@
 // beside them. The host test compares them with the host build's results,
 // bit for bit, and counts the instructions each operation costs.
 //
-// Memory: job records of 32 bytes from (our segment + 1000h):0000, up to an
+// Memory: job records of 48 bytes from (our segment + 1000h):0000, up to an
 // operation code of 0.
 //   byte 0       operation (enum ArithOp in arithrun_ops.h)
 //   bytes 2-11   operand a (significand, then sign and exponent)
 //   bytes 12-21  operand b; an integer operand is its first 4 or 8 bytes
-//   bytes 22-31  result: an Extended, a Real64 (8 bytes), an int32 and the
-//                ok byte, or an Ordering
+//   bytes 22-47  result: an Extended, a Real64 (8 bytes), an int32 and the
+//                ok byte, an Ordering, or 19 digits, an int32 exponent and
+//                the ok byte
 #include <cstdint>
 #include "arith/extended.h"
 #include "platform/platform.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr uint16_t RecordSize = 32;
+constexpr uint16_t RecordSize = 48;
 
 void Copy(void* dst, const void* src, unsigned n)
 {
@@ -36,7 +37,7 @@ void Run(uint8_t* rec)
     int32_t n;
     Copy(&n, rec + 12, 4);
     uint8_t* out = rec + 22;
-    for (unsigned i = 0; i < 10; ++i) out[i] = 0;
+    for (unsigned i = 0; i < 26; ++i) out[i] = 0;
     bool ok = false;
     switch (ArithOp(rec[0])) {
     case ArithOp::Copy: x = a; break;
@@ -61,6 +62,12 @@ void Run(uint8_t* rec)
     case ArithOp::Sin: x = Sin(a); break;
     case ArithOp::Cos: x = Cos(a); break;
     case ArithOp::Atan: x = Atan(a); break;
+    case ArithOp::DecimalDigits: {
+        int32_t e = 0;
+        out[23] = DecimalDigits(a, n, reinterpret_cast<char*>(out), e);
+        Copy(out + 19, &e, 4);
+        return;
+    }
     case ArithOp::End: return;
     }
     Copy(out, &x.significand, 8);

@@ -17,7 +17,8 @@ namespace {
 
 constexpr uint32_t kPsp = 0x1000;                 // the program's segment
 constexpr uint32_t kJobs = (kPsp + 0x1000) * 16;  // linear address of the job records
-constexpr int kRecord = 32, kMaxRecords = 0x10000 / kRecord - 1;
+constexpr int kRecord = 48, kResult = 26, kMaxRecords = 0x10000 / kRecord - 1;
+using Result = std::array<uint8_t, kResult>;
 
 struct Job {
     ArithOp op;
@@ -36,9 +37,9 @@ public:
     }
     bool Loaded() const { return !image_.empty(); }
 
-    // Runs the jobs; fills `results` with the 10 result bytes of each, and
+    // Runs the jobs; fills `results` with the result bytes of each, and
     // returns the instructions executed (when counting).
-    uint64_t Run(const std::vector<Job>& jobs, std::vector<std::array<uint8_t, 10>>& results, bool count)
+    uint64_t Run(const std::vector<Job>& jobs, std::vector<Result>& results, bool count)
     {
         uc_engine* uc;
         EXPECT_EQ(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), UC_ERR_OK);
@@ -78,7 +79,7 @@ public:
         uc_mem_read(uc, kJobs, recs.data(), recs.size());
         uc_close(uc);
         results.resize(jobs.size());
-        for (size_t i = 0; i < jobs.size(); ++i) std::memcpy(results[i].data(), &recs[i * kRecord + 22], 10);
+        for (size_t i = 0; i < jobs.size(); ++i) std::memcpy(results[i].data(), &recs[i * kRecord + 22], kResult);
         return instructions_;
     }
 
@@ -107,9 +108,9 @@ private:
 };
 
 // The host build's answer to a job, in the record's result layout.
-std::array<uint8_t, 10> HostResult(const Job& j)
+Result HostResult(const Job& j)
 {
-    std::array<uint8_t, 10> out{};
+    Result out{};
     Extended x{0, 0};
     bool ok = false;
     int32_t n;
@@ -138,6 +139,12 @@ std::array<uint8_t, 10> HostResult(const Job& j)
     case ArithOp::Sin: x = Sin(j.a); break;
     case ArithOp::Cos: x = Cos(j.a); break;
     case ArithOp::Atan: x = Atan(j.a); break;
+    case ArithOp::DecimalDigits: {
+        int32_t e = 0;
+        out[23] = DecimalDigits(j.a, n, reinterpret_cast<char*>(out.data()), e);
+        std::memcpy(out.data() + 19, &e, 4);
+        return out;
+    }
     case ArithOp::End: break;
     }
     put(&x.significand, 8);
@@ -159,6 +166,7 @@ const OpInfo kOps[] = {
     {ArithOp::WholePart, "WholePart"}, {ArithOp::FractionalPart, "FractionalPart"},
     {ArithOp::NearestWhole, "NearestWhole"}, {ArithOp::Ln, "Ln"}, {ArithOp::Exp, "Exp"},
     {ArithOp::Sin, "Sin"}, {ArithOp::Cos, "Cos"}, {ArithOp::Atan, "Atan"},
+    {ArithOp::DecimalDigits, "DecimalDigits(18)"},
 };
 
 // Operands for each kind of operation: arbitrary encodings, and for the
@@ -180,6 +188,10 @@ Job MakeJob(ArithOp op, OperandSource& src, int i)
         if (typical) a = around(-4, 40);
         break;
     case ArithOp::Ln: if (typical) a = Abs(a); break;
+    case ArithOp::DecimalDigits:
+        if (typical) a = FromReal64(Real64{src.Bits() & 0x47FFFFFFFFFFFFFFu});
+        b.significand = i % 2 ? 18 : 1 + src.Bits() % 19;
+        break;
     case ArithOp::Exp: if (typical) a = around(-30, 37); break;
     case ArithOp::Sin: case ArithOp::Cos: if (typical) a = around(-10, 36); break;
     default: break;
@@ -192,20 +204,22 @@ TEST(RealMode, SameBitsAsTheHostBuild)
     RealModeRunner runner;
     ASSERT_TRUE(runner.Loaded()) << ARITHRUN_COM;
     OperandSource src(2026);
-    std::vector<Job> jobs;
-    for (const OpInfo& o : kOps)
-        for (int i = 0; i < 90; ++i) jobs.push_back(MakeJob(o.op, src, i));
-    ASSERT_LE(jobs.size(), size_t(kMaxRecords));
-    std::vector<std::array<uint8_t, 10>> results;
-    runner.Run(jobs, results, false);
-    int failures = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (results[i] != HostResult(jobs[i]) && failures++ < 10)
-            ADD_FAILURE() << "operation " << int(jobs[i].op) << " on " << std::hex << jobs[i].a.signExponent
-                          << ":" << jobs[i].a.significand << ", " << jobs[i].b.signExponent << ":"
-                          << jobs[i].b.significand << " differs in real mode";
+    int failures = 0, compared = 0;
+    for (int batch = 0; batch < 4; ++batch) {
+        std::vector<Job> jobs;
+        for (const OpInfo& o : kOps)
+            for (int i = 0; i < 60; ++i) jobs.push_back(MakeJob(o.op, src, i));
+        ASSERT_LE(jobs.size(), size_t(kMaxRecords));
+        std::vector<Result> results;
+        runner.Run(jobs, results, false);
+        for (size_t i = 0; i < jobs.size(); ++i, ++compared) {
+            if (results[i] != HostResult(jobs[i]) && failures++ < 10)
+                ADD_FAILURE() << "operation " << int(jobs[i].op) << " on " << std::hex << jobs[i].a.signExponent
+                              << ":" << jobs[i].a.significand << ", " << jobs[i].b.signExponent << ":"
+                              << jobs[i].b.significand << " differs in real mode";
+        }
     }
-    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(failures, 0) << "of " << compared;
 }
 
 // The cost of one operation on the 386, averaged over typical operands:
@@ -217,7 +231,7 @@ TEST(RealMode, InstructionsPerOperation)
     RealModeRunner runner;
     ASSERT_TRUE(runner.Loaded());
     constexpr int kSamples = 12;
-    std::vector<std::array<uint8_t, 10>> results;
+    std::vector<Result> results;
     OperandSource src(7);
     std::vector<Job> copies;
     for (int i = 0; i < kSamples; ++i) copies.push_back(Job{ArithOp::Copy, src.Any(), src.Any()});
