@@ -14,7 +14,8 @@ Extended LnMagnitudeLimit()
     return limit;
 }
 
+Extended Stored(Extended a) { return FromReal64(ToReal64(a)); }
+
 bool Greater(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }
 bool Less(Extended a, Extended b) { return Compare(a, b) == Ordering::Less; }
 bool Equal(Extended a, Extended b) { return Compare(a, b) == Ordering::Equal; }
-Extended Stored(Extended a) { return FromReal64(ToReal64(a)); }

@@ -317,7 +317,7 @@ Real64 IntegerPower(Real64 x, int32_t n)
 bool ReadOperand(TextView t, Real64& value, uint8_t& code)
 {
     if (t.length == 2 && At(t, 1) == 'p' && At(t, 2) == 'i') {
-        value = ToReal64(Pi);
+        value = ToReal64(ExtendedPi);
         return true;
     }
     if (t.length == 1 && IsVariableLetter(At(t, 1))) {
