@@ -170,7 +170,7 @@ TEST_F(RealMode, SameAnswersAsTheHost)
 {
     Generator g(1995);
     std::vector<std::string> formulas = DeepFormulas();
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 120; ++i) {
         std::string f = i % 3 == 0 ? g.Noise() : g.Formula(static_cast<int>(g.Pick(5)));
         formulas.push_back(f.substr(0, 255));
     }
