@@ -283,18 +283,18 @@ bool IsExponentSign(TextView t, unsigned i)
 
 // Up to this many factors the power is multiplied out, each product rounded
 // to a double. Beyond it |X| is within 9% of 1 or the power is far below the
-// smallest double (the logarithm test of ^ bounds it), and it is raised by
-// squaring in 80-bit precision instead: at most 62 steps, and closer to the
-// exact power than a long run of rounded products.
+// smallest double (the logarithm test of ^ bounds it), and a loop of up to
+// 2^31 products would take minutes: the power is then e^(N ln|X|) in 80-bit
+// precision with the sign of X^N, within a unit in the last place of the
+// exact power (a long chain of rounded products, or of squarings, drifts
+// further from it).
 constexpr uint32_t MultipliedFactors = 1100;
 
-static Extended PowerBySquaring(Extended base, uint32_t m)
+static Extended PowerByLogarithm(Extended base, uint32_t m)
 {
-    Extended p = Int(1);
-    for (; m != 0; m >>= 1) {
-        if (m & 1) p = Mul(p, base);
-        if (m > 1) base = Mul(base, base);
-    }
+    Extended t = Mul(FromUInt64(m), Ln(Abs(base)));
+    Extended p = Greater(t, Int(UnderflowExponent)) ? Exp(t) : Int(0);
+    if (SignBit(base) && (m & 1)) p = Neg(p);
     return Stored(p);
 }
 
@@ -308,7 +308,7 @@ Real64 IntegerPower(Real64 x, int32_t n)
     if (m <= MultipliedFactors) {
         for (uint32_t i = 0; i < m; ++i) p = Stored(Mul(p, base));
     } else {
-        p = PowerBySquaring(base, m);
+        p = PowerByLogarithm(base, m);
     }
     if (n < 0) p = Div(Int(1), p);
     return ToReal64(p);

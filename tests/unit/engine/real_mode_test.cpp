@@ -126,6 +126,10 @@ std::vector<std::string> DeepFormulas()
         f.push_back("1+(1+(1+(1+(" + std::string(b) + "))))");
         f.push_back("sqrt(abs(ln(exp(" + std::string(b) + "))))");
     }
+    // Negative bases: IntegerPower, with its logarithm test for negative powers.
+    f.push_back("1+(1+((-2)^(-3)))");
+    f.push_back("1+(1+((-1.5)^(-100)))");
+    f.push_back("1+(1+((-1.0001)^(-20001)))");
     return f;
 }
 
