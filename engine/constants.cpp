@@ -19,3 +19,9 @@ Extended Stored(Extended a) { return FromReal64(ToReal64(a)); }
 bool Greater(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }
 bool Less(Extended a, Extended b) { return Compare(a, b) == Ordering::Less; }
 bool Equal(Extended a, Extended b) { return Compare(a, b) == Ordering::Equal; }
+
+bool LogarithmsAbove(Extended a, Extended b, bool quotient)
+{
+    Extended la = Ln(Abs(a)), lb = Ln(Abs(b));
+    return Greater(quotient ? Sub(la, lb) : Add(la, lb), LnMagnitudeLimit());
+}

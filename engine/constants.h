@@ -28,6 +28,10 @@ Extended LnMagnitudeLimit();
 bool Greater(Extended a, Extended b);
 bool Less(Extended a, Extended b);
 bool Equal(Extended a, Extended b);
+// The overflow test by logarithms of a product or a quotient of nonzero a
+// and b: ln|a| + ln|b| (ln|a| - ln|b|) above LnMagnitudeLimit.
+bool LogarithmsAbove(Extended a, Extended b, bool quotient);
+
 inline Extended Int(int32_t v) { return FromInt32(v); }
 // A value rounded to a double where the engine stores it, and read back.
 Extended Stored(Extended a);

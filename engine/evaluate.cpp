@@ -123,7 +123,9 @@ void ReplaceByTempRef(LevelText& t, unsigned from, unsigned to, unsigned n)
     t.length -= (to - from + 1) - 3;
 }
 
-// Step 3 of a level: each group in turn, inner groups first, to a temporary.
+// The groups of a level, from the left: each evaluated as a level of its own
+// (its inner groups first), given to the function named before it, stored as
+// the next temporary and replaced in the text by its reference.
 bool EvaluateGroups(LevelText& t, bool& functionApplied, uint8_t& code)
 {
     while (unsigned q = FirstOpenParen(View(t))) {
@@ -182,7 +184,7 @@ NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
         out = Real64{0};
         return true;
     }
-    if (Greater(Add(Ln(Abs(x)), Ln(Abs(y))), LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
+    if (LogarithmsAbove(x, y, false)) return Fail(code, ErrResultTooLarge);
     out = ToReal64(Mul(x, y));
     return true;
 }
@@ -195,7 +197,7 @@ NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
         out = Real64{0};
         return true;
     }
-    if (Greater(Sub(Ln(Abs(x)), Ln(Abs(y))), LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
+    if (LogarithmsAbove(x, y, true)) return Fail(code, ErrResultTooLarge);
     out = ToReal64(Div(x, y));
     return true;
 }
@@ -220,7 +222,8 @@ bool ApplyOperator(char op, Real64 x, Real64 y, Real64& out, uint8_t& code)
     }
 }
 
-// Step 5: the operands into OperandValues and the operators between them.
+// A level without groups split at its operators: the operands into
+// OperandValues, the operators between them into Operators.
 bool SplitLevel(TextView t, unsigned& operators, uint8_t& code)
 {
     unsigned start = 1, operands = 0;
@@ -240,7 +243,7 @@ bool SplitLevel(TextView t, unsigned& operators, uint8_t& code)
     return true;
 }
 
-// Step 6: one pass applies the operators `a` and `b` (the same for ^) from
+// One pass applies the operators `a` and `b` (the same for ^) from
 // the left; each result takes the place of its two operands.
 bool OperatorPass(char a, char b, unsigned& operators, uint8_t& code)
 {
@@ -375,7 +378,8 @@ NOINLINE static bool ExponentBelowMinimum(TextView t)
            && ExponentOf(bare, ePos, valid) < -38;
 }
 
-// Steps 4 to 6: the operands of a level without groups, and its operators.
+// A level without groups: its operands checked, then read, then the three
+// passes over its operators: ^, then * and /, then + and -.
 NOINLINE static bool EvaluateFlat(TextView t, Real64& value, uint8_t& code)
 {
     unsigned operators;

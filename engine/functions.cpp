@@ -31,7 +31,7 @@ Extended Degrees(Extended x) { return Div(Mul(x, Int(180)), ExtendedPi); }
 // ln|a| - ln|b| > LnMagnitudeLimit: a / b would pass 1E38 (b = 0 too).
 bool QuotientTooLarge(Extended a, Extended b)
 {
-    return IsZero(b) || Greater(Sub(Ln(Abs(a)), Ln(Abs(b))), LnMagnitudeLimit());
+    return IsZero(b) || LogarithmsAbove(a, b, true);
 }
 
 bool FnSin(Extended x, uint8_t&, Extended& r)
