@@ -62,18 +62,23 @@ TEST(RandomFormulas, AlwaysACodeAndTheSameAnswerTwice)
     EXPECT_GT(successes, 500);
 }
 
-TEST(RandomFormulas, DefaultFieldNeverTooManyOperations)
+// Within the 42 characters of the menu's window no formula reaches the
+// engine's table bounds (codes 2 and 5).
+TEST(RandomFormulas, DefaultFieldNeverReachesTheBounds)
 {
     SetVariables();
     Generator g(42);
     int successes = 0;
     for (int i = 0; i < 3000; ++i) {
-        std::string f = g.Formula(static_cast<int>(g.Pick(4)));
+        std::string f = i % 2 ? g.Formula(static_cast<int>(g.Pick(4))) : g.Noise();
         if (f.size() > FormulaFieldLength) f.resize(FormulaFieldLength);
         CheckFormula(f, successes);
         if (HasFatalFailure()) return;
+        uint8_t code = Evaluate(f).code;
+        ASSERT_NE(code, ErrTooManyOperations) << f;
+        ASSERT_NE(code, ErrFormulaTooComplex) << f;
     }
-    EXPECT_GT(successes, 300);
+    EXPECT_GT(successes, 150);
 }
 
 }  // namespace
