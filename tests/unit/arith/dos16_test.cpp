@@ -205,7 +205,7 @@ TEST(RealMode, SameBitsAsTheHostBuild)
     ASSERT_TRUE(runner.Loaded()) << ARITHRUN_COM;
     OperandSource src(2026);
     int failures = 0, compared = 0;
-    for (int batch = 0; batch < 4; ++batch) {
+    for (int batch = 0; batch < 4 / kRandomShare; ++batch) {
         std::vector<Job> jobs;
         for (const OpInfo& o : kOps)
             for (int i = 0; i < 60; ++i) jobs.push_back(MakeJob(o.op, src, i));

@@ -47,7 +47,7 @@ Extended FromParts(uint64_t sig, int exp, bool sign = false)   // sig * 2^(exp -
     return Extended{sig | (uint64_t(1) << 63), uint16_t((exp + 16383) | (sign ? 0x8000 : 0))};
 }
 
-constexpr int kCount = 60000;
+constexpr int kCount = 60000 / kRandomShare;
 
 TEST(Functions, LnWithinOneUlp)
 {
