@@ -33,7 +33,8 @@ public:
     }
     bool Loaded() const { return !image_.empty(); }
 
-    // Runs the jobs in place; returns the instructions executed (when counting).
+    // Runs the jobs in place; returns the instructions executed (when
+    // counting, which also records the lowest stack pointer).
     uint64_t Run(std::vector<Record>& jobs, bool count)
     {
         uc_engine* uc;
@@ -55,6 +56,7 @@ public:
 
         exited_ = false;
         instructions_ = 0;
+        lowestSp_ = 0xFFFF;
         uc_hook intr, code;
         uc_hook_add(uc, &intr, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
         if (count)
@@ -80,11 +82,19 @@ private:
             ADD_FAILURE() << "unexpected int " << std::hex << intno << " AX=" << eax;
         uc_emu_stop(uc);
     }
-    static void OnInstruction(uc_engine*, uint64_t, uint32_t, void* self)
+    static void OnInstruction(uc_engine* uc, uint64_t, uint32_t, void* self)
     {
-        ++static_cast<RealModeRunner*>(self)->instructions_;
+        auto* me = static_cast<RealModeRunner*>(self);
+        ++me->instructions_;
+        uint32_t sp;
+        uc_reg_read(uc, UC_X86_REG_SP, &sp);
+        if (sp < me->lowestSp_) me->lowestSp_ = sp;
     }
 
+public:
+    uint32_t lowestSp_ = 0xFFFF;
+
+private:
     std::vector<uint8_t> image_;
     bool exited_ = false;
     uint64_t instructions_ = 0;
@@ -127,8 +137,9 @@ TEST(RealMode, SameBitsAsTheHostBuild)
 
 // The cost of one operation on the 386, averaged over typical operands:
 // instructions of a run of jobs less those of as many copy jobs (the loop
-// and the record transfer). Printed for the record; the bound only catches
-// a runaway loop.
+// and the record transfer), and the stack it takes beyond the copy job's.
+// Printed for the record; the instruction bound only catches a runaway
+// loop, the stack bound keeps the pop-up's 4 KiB stack in mind.
 TEST(RealMode, InstructionsPerOperation)
 {
     RealModeRunner runner;
@@ -144,11 +155,15 @@ TEST(RealMode, InstructionsPerOperation)
     std::vector<Record> copies = byOp[size_t(ArithOp::Add)];
     for (Record& r : copies) r[0] = uint8_t(ArithOp::Copy);
     uint64_t base = runner.Run(copies, true);
+    uint32_t baseSp = runner.lowestSp_;
     for (size_t op = size_t(ArithOp::Add); op < size_t(ArithOp::Count); ++op) {
         ASSERT_EQ(byOp[op].size(), kSamples);
         double per = double(runner.Run(byOp[op], true) - base) / kSamples;
-        std::printf("%-18s %9.0f instructions per operation (16-bit code, mean of %zu)\n", kOpNames[op], per, kSamples);
+        uint32_t stack = baseSp - runner.lowestSp_;
+        std::printf("%-18s %9.0f instructions per operation (16-bit code, mean of %zu), %4u bytes of stack\n",
+                    kOpNames[op], per, kSamples, stack);
         EXPECT_LT(per, 3e6) << kOpNames[op];
+        EXPECT_LT(stack, 1024u) << kOpNames[op];
     }
 }
 
