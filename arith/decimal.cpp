@@ -20,12 +20,12 @@ static Wide PowerOfTen(uint32_t n)
 Extended ScaleByPowerOfTen(Extended a, int32_t p)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero:
     case Kind::Infinite: return a;
-    case Kind::Finite: break;
     }
     // Beyond 10^±10000 every finite Extended overflows or vanishes.
     if (p > 10000) p = 10000;
@@ -59,12 +59,14 @@ static uint64_t ScaledWhole(const Unpacked& u, int32_t p, uint64_t& fraction)
     if (w.exp >= 64) return ~uint64_t(0);
     int32_t below = 127 - w.exp;             // bits of m below the binary point, >= 64
     uint64_t whole = 0;
-    U128 rest;
+    U128 rest = w.m;
     if (below >= 128) {
-        rest = ShiftRightSticky128(w.m, below - 128);
+        ShiftRightSticky128(rest, below - 128);
     } else {
-        whole = ShiftRight128(w.m, int(below)).lo;
-        rest = ShiftLeft128(w.m, int(128 - below));
+        U128 w2 = w.m;
+        ShiftRight128(w2, int(below));
+        whole = w2.lo;
+        ShiftLeft128(rest, int(128 - below));
     }
     fraction = rest.hi | (rest.lo ? 1 : 0);
     return whole;

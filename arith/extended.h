@@ -22,7 +22,14 @@ struct Extended {
 
 enum class Ordering : uint8_t { Less, Equal, Greater, Unordered };
 
-// Arithmetic, IEEE semantics at 64-bit precision, round to nearest even.
+// Arithmetic, IEEE semantics at 64-bit precision, round to nearest even,
+// with the x87's answers to special operands: an invalid operation
+// (inf - inf, 0 * inf, 0/0, inf/inf, the root of a negative number, and any
+// unnormal, pseudo-NaN or pseudo-infinity operand) gives the default NaN
+// (sign set, significand C000000000000000h); a NaN operand comes back
+// quieted (of two, the quiet one, then the larger significand); x/0 is a
+// signed infinity; x - x is +0; sqrt(-0) is -0. Results below the normal
+// range are denormals, above it infinities.
 Extended Add(Extended a, Extended b);
 Extended Sub(Extended a, Extended b);
 Extended Mul(Extended a, Extended b);
@@ -51,16 +58,32 @@ Extended FromInt64(int64_t v);     // exact
 int32_t ToInt32Trunc(Extended a, bool& ok);
 int32_t ToInt32Round(Extended a, bool& ok);
 
-// a * 10^p in 80-bit precision (the scaling of a decimal literal).
+// a * 10^p in 80-bit precision (the scaling of a decimal literal): 10^|p|
+// is formed by binary powering with a 128-bit significand (exact up to
+// 10^55), a is multiplied or divided by it there and the result rounded
+// once, so the error is at most half an ulp plus 2^-120 of the result:
+// correctly rounded but for the rarest near-ties (none found in tests).
+// Zero, infinity and NaN pass through; |p| beyond 10000 acts as 10000.
 Extended ScaleByPowerOfTen(Extended a, int32_t p);
-// Whole part (truncated toward zero) and fractional part (a - whole, sign of a).
+// Whole part (truncated toward zero) and fractional part (a - whole, sign of a;
+// a zero fraction keeps the sign of a; the fraction of an infinity is the
+// default NaN).
 Extended WholePart(Extended a);
 Extended FractionalPart(Extended a);
 // The nearest whole number, a tie going to the even one (2.5 -> 2).
 Extended NearestWhole(Extended a);
 
 // Functions of an Extended argument, each within one unit in the last place
-// of the 64-bit significand. Sin and Cos take radians.
+// of the 64-bit significand (in tests always the correctly rounded value:
+// they compute with a 128-bit significand and round once). Sin and Cos take
+// radians, reduced modulo pi/2 with 320 bits of 2/pi, exact for every
+// argument below 2^63.
+// Special operands: Ln(+-0) = -inf, Ln(x < 0) = default NaN, Ln(+inf) =
+// +inf, Ln(1) = +0; Exp(+-0) = 1, Exp(+inf) = +inf, Exp(-inf) = +0, Exp
+// overflows to +inf above about 11356.5 and gives denormals, then +0, below
+// -11355; Sin(+-0) = +-0, Cos(+-0) = 1, Sin and Cos of an infinity or of
+// |x| >= 2^63 (where the x87 gives up too) are the default NaN; Atan(+-0) =
+// +-0, Atan(+-inf) = +-pi/2. A NaN argument comes back quieted.
 Extended Ln(Extended a);
 Extended Exp(Extended a);
 Extended Sin(Extended a);

@@ -18,12 +18,12 @@ static Wide LnNearOne(const Wide& m)
 Extended Ln(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return MakeInfinity(true);                 // ln(+-0) = -inf
     case Kind::Infinite: return u.sign ? kDefaultNaN : a;
-    case Kind::Finite: break;
     }
     if (u.sign) return kDefaultNaN;
     int32_t e = u.exp;
@@ -56,12 +56,12 @@ static Wide ExpSmall(const Wide& r)
 Extended Exp(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return FromInt32(1);
     case Kind::Infinite: return u.sign ? MakeZero(false) : a;
-    case Kind::Finite: break;
     }
     // e^11357 overflows the format; e^-11400 is below half the smallest
     // denormal.

@@ -60,9 +60,9 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     bool negative = false;
     if (fraction.hi & kIntegerBit) {             // fraction >= 1/2: take it from the next quadrant
         quadrant = (quadrant + 1) & 3;
-        fraction = Sub128(U128{0, 0}, fraction);
+        Negate128(fraction);
         below = 0 - below;
-        if (below) fraction = Sub128(fraction, U128{0, 1});
+        if (below) Sub128(fraction, U128{0, 1});
         negative = true;
     }
     // Normalise: the fraction may start with many zero bits when x lies
@@ -71,7 +71,7 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     while (!(fraction.hi & kIntegerBit) && exp > -200) {
         int lz = fraction.hi ? LeadingZeros64(fraction.hi) : 64;
         if (lz > 63) lz = 63;
-        fraction = ShiftLeft128(fraction, lz);
+        ShiftLeft128(fraction, lz);
         fraction.lo |= lz ? below >> (64 - lz) : 0;
         below = lz == 64 ? 0 : below << lz;
         exp -= lz;
@@ -89,12 +89,12 @@ constexpr uint64_t kPiOver4Significand = 0xC90FDAA22168C234u;   // exponent -1
 Extended SinCos(Extended a, bool cosine)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return cosine ? FromInt32(1) : a;           // sin(-0) = -0
     case Kind::Infinite: return kDefaultNaN;
-    case Kind::Finite: break;
     }
     // Beyond 2^63 the x87 itself refuses (it leaves the operand and flags
     // C2); so do we, with the default NaN.
@@ -127,9 +127,10 @@ Extended Cos(Extended a) { return SinCos(a, true); }
 Extended Atan(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return a;
     case Kind::Infinite: {
         Wide v = kPiOver2W;

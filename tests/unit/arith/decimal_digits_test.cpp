@@ -44,8 +44,8 @@ TEST(DecimalDigits, MatchTheCorrectlyRoundedDigits)
     for (int i = 0; i < 100000; ++i) {
         int count = i % 3 ? 18 : 1 + int(src.Bits() % 19);
         switch (i % 4) {
-        case 0:                                           // any finite Extended
-            check(src.With(uint16_t(1 + src.Bits() % 0x7FFE), src.Bits() & 1), count);
+        case 0:                                           // any finite Extended, denormals too
+            check(src.With(uint16_t(src.Bits() % 0x7FFF), src.Bits() & 1), count);
             break;
         case 1: {                                         // any finite double, as the window shows them
             uint64_t bits = src.Bits();
