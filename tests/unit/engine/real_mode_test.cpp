@@ -191,12 +191,19 @@ TEST_F(RealMode, InstructionCounts)
 {
     const char* formulas[] = {"5", "2+3*4", "sin(30)", "2^0.5", "arccos(0.5)", "(((1+2)*3)^2)/7",
                               "1+(2*(3^(4/arcsin(0.3))))", "(-1.0000001)^200000000"};
-    // A formula refused at once gives the cost of the run around the call.
+    // A formula refused at once gives the cost of the run around the call;
+    // after "exp(1)" the engine knows ln(1E38), as the resident program does
+    // once a formula has needed it.
     uint64_t frame = runner_.Run({"$"}, 255, true)[0].instructions;
+    uint64_t first = runner_.Run({"exp(1)", "$"}, 255, true)[0].instructions;
+    std::printf("%-28s %10s %10s\n", "instructions", "first", "later");
     for (const char* f : formulas) {
-        std::vector<Answer> a = runner_.Run({f}, 255, true);
-        std::printf("%-28s %8llu instructions\n", f, static_cast<unsigned long long>(a[0].instructions - frame));
-        EXPECT_EQ(a[0].code, 0) << f;
+        std::vector<Answer> cold = runner_.Run({f}, 255, true);
+        std::vector<Answer> warm = runner_.Run({"exp(1)", f}, 255, true);
+        std::printf("%-28s %10llu %10llu\n", f, static_cast<unsigned long long>(cold[0].instructions - frame),
+                    static_cast<unsigned long long>(warm[1].instructions - first));
+        EXPECT_EQ(cold[0].code, 0) << f;
+        EXPECT_EQ(warm[1].code, 0) << f;
     }
 }
 
