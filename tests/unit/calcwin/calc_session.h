@@ -95,10 +95,13 @@ inline void SetFormula(char letter, const char* formula, double value)
     c.Value = R(value);
 }
 
+// As UTF-8, the way the screen would show it.
 inline std::string Formula(char letter)
 {
     const VariableCell& c = VariableTable[letter - 'a'];
-    return std::string(c.Formula.chars, c.Formula.length);
+    std::string s;
+    for (uint8_t i = 0; i < c.Formula.length; ++i) s += screen::Glyph(uint8_t(c.Formula.chars[i]));
+    return s;
 }
 
 inline double Value(char letter) { return D(VariableTable[letter - 'a'].Value); }

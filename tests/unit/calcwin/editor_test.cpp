@@ -13,6 +13,9 @@ std::string Field()
 }
 int FieldCursor() { return CursorColumnAbs() - 22; }   // 1 = the field's first column
 
+// The return sign after each message: a left triangle and a box corner.
+const std::string ReturnSign = u8"\u25C4\u2518";
+
 // The message row, screen row 6 from column 16, as written (45 characters).
 std::string MessageRow(size_t cells = 45) { return screen::Text(6, 16, int(15 + cells)); }
 
@@ -226,7 +229,7 @@ TEST_F(Editor, RejectedTextShowsItsMessageUntilEsc)
         .Check([] {
             ASSERT_EQ(M().Tones().size(), 1u);
             EXPECT_EQ(M().Tones()[0], (emu::Tone{659, 220}));
-            EXPECT_EQ(MessageRow(), Padded(u8"Деление на нуль!  ◄┘ Esc.", 45));
+            EXPECT_EQ(MessageRow(), Padded(u8"Деление на нуль!  " + ReturnSign + " Esc.", 45));
             EXPECT_EQ(screen::Attr(6, 16), 0x0Cu);
             EXPECT_EQ(screen::Attr(6, 60), 0x0Cu);
             EXPECT_EQ(screen::Text(7, 19, 22), "a = ");
@@ -285,7 +288,7 @@ TEST_F(Editor, NumberLimitAndOneLetterVariables)
         .Keys({key::Enter})
         .Type("9e38")
         .Keys({key::Enter})
-        .Check([] { EXPECT_EQ(MessageRow(), Padded(u8"Слишком велик модуль числа!  ◄┘ Esc.", 45)); })
+        .Check([] { EXPECT_EQ(MessageRow(), Padded(u8"Слишком велик модуль числа!  " + ReturnSign + " Esc.", 45)); })
         .Keys({key::Esc, key::F9})
         .Keys({key::Enter})
         .Type("1e38")   // not above the limit as stored
@@ -297,7 +300,7 @@ TEST_F(Editor, NumberLimitAndOneLetterVariables)
         .Keys({key::Down, key::Enter})
         .Type("z")
         .Keys({key::Enter})
-        .Check([] { EXPECT_EQ(MessageRow(), Padded(u8"Недопустимая переменная!  ◄┘ Esc.", 45)); })
+        .Check([] { EXPECT_EQ(MessageRow(), Padded(u8"Недопустимая переменная!  " + ReturnSign + " Esc.", 45)); })
         .Keys({key::Esc})
         .Type("l")   // beyond the 11 shown variables; the first key replaces "z"
         .Keys({key::Enter})

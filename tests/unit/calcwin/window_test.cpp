@@ -73,13 +73,14 @@ TEST_F(Window, GeometryBounds)
         uint8_t x1, y1, x2, y2;
     } cases[] = {
         {14, 66, 5, 20, 14, 8, 54, 20},
-        {1, 53, 2, 14, 1, 5, 41, 14},     // the smallest accepted window
+        {1, 53, 2, 16, 1, 5, 41, 16},     // the smallest accepted window
         {1, 85, 2, 25, 1, 5, 73, 25},     // the largest
         {0, 66, 5, 20, 10, 7, 50, 18},    // left of column 1
         {14, 86, 5, 20, 10, 7, 50, 18},   // X2 beyond 73
         {14, 66, 1, 20, 10, 7, 50, 18},   // top row too high for the strip
         {14, 66, 5, 26, 10, 7, 50, 18},   // below the screen
         {14, 66, 5, 18, 10, 7, 50, 18},   // fewer than 10 variables
+        {1, 53, 2, 15, 10, 7, 50, 18},
         {66, 14, 5, 20, 10, 7, 50, 18},   // corners swapped
         {14, 5, 5, 20, 10, 7, 50, 18},    // WindowRight - 12 wraps below 0
     };
