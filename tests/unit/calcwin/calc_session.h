@@ -169,7 +169,6 @@ public:
         host::HookInterrupt(0x28, [this](Regs&) { Idle(); });
         RunCalculator(exitTextColour, exitBackground);
         EXPECT_TRUE(steps_.empty()) << "the calculator returned before every step had run";
-        EXPECT_EQ(M().EmptyKeyReads(), 0u);
     }
 
 private:

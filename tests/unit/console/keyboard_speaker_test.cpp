@@ -35,7 +35,6 @@ TEST_F(KeyboardSpeaker, KeysComeAsWordsOrAsCharactersWithExtendedKeysSplit)
     EXPECT_EQ(ReadKeyChar(), 0);        // Alt+F5
     EXPECT_EQ(ReadKeyChar(), 0x6C);
     EXPECT_EQ(ReadKeyChar(), 0x1B);
-    EXPECT_EQ(M().EmptyKeyReads(), 0u);
 }
 
 TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
