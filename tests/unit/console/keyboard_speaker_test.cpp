@@ -61,4 +61,13 @@ TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
     EXPECT_EQ(M().Tones()[1], (emu::Tone{669, 500}));
 }
 
+TEST_F(KeyboardSpeaker, BellInTheTextSoundsTheSpeaker)
+{
+    MoveCursorAbs(1, 1);
+    ConsoleWrite(TextView{"a\ab", 3});
+    EXPECT_EQ(M().CharAt(1, 1), 'a');
+    EXPECT_EQ(M().CharAt(1, 2), 'b');
+    EXPECT_EQ(M().Tones(), (std::vector<emu::Tone>{{896, 500}}));
+}
+
 } // namespace
