@@ -1,36 +1,15 @@
 // The calculator window on the emulated 80 x 25 screen: its picture cell by
 // cell, and the keys of its loop.
-#include <fstream>
-#include <map>
 #include "tests/unit/calcwin/calc_session.h"
+#include "tests/unit/calcwin/screen_fixture.h"
 
 namespace calctest {
 namespace {
 
-// A fixture: 25 rows of characters, then 25 rows of attribute codes.
-void ExpectScreen(const std::string& name)
+void ExpectEmulatedScreen(const std::string& name)
 {
-    std::ifstream in(std::string(CALCWIN_FIXTURES) + "/" + name);
-    ASSERT_TRUE(in) << name;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (line.empty() || line[0] != '#') lines.push_back(line);
-    ASSERT_EQ(lines.size(), 50u) << name;
-    const std::map<char, unsigned> codes = {{'b', 0x19}, {'.', 0x07}, {'W', 0x0F}, {'C', 0x0B}, {'Y', 0x0E}};
-    for (int r = 1; r <= 25; ++r) {
-        const std::string& text = lines[r - 1];
-        const std::string& attrs = lines[25 + r - 1];
-        ASSERT_EQ(attrs.size(), 80u) << name << " row " << r;
-        size_t at = 0;
-        for (int c = 1; c <= 80; ++c) {
-            size_t len = 1;
-            while (at + len < text.size() && (uint8_t(text[at + len]) & 0xC0) == 0x80) ++len;
-            std::string expected = text.substr(at, len);
-            at += len;
-            EXPECT_EQ(screen::Glyph(M().CharAt(r, c)), expected) << name << " row " << r << " column " << c;
-            EXPECT_EQ(screen::Attr(r, c), codes.at(attrs[size_t(c - 1)])) << name << " row " << r << " column " << c;
-        }
-    }
+    calctest::ExpectScreen(name, [](int r, int c) { return std::string(screen::Glyph(M().CharAt(r, c))); },
+                 [](int r, int c) { return screen::Attr(r, c); });
 }
 
 struct Window : ::testing::Test {
@@ -41,7 +20,7 @@ TEST_F(Window, MenuSettingsPictureAndLeavingWithEsc)
 {
     Session()
         .Check([] {
-            ExpectScreen("window_menu_settings.txt");
+            ExpectEmulatedScreen("window_menu_settings.txt");
             EXPECT_TRUE(CursorHidden());
             EXPECT_EQ(CursorColumnAbs(), 15);   // on the marker
             EXPECT_EQ(CursorRowAbs(), 9);
@@ -61,7 +40,7 @@ TEST_F(Window, MenuSettingsPictureAndLeavingWithEsc)
 TEST_F(Window, CornersOutOfBoundsFallBack)
 {
     CalcSettings.WindowRight = 60;   // X2 - X1 = 34, less than 40
-    Session().Check([] { ExpectScreen("window_fallback.txt"); }).Run();
+    Session().Check([] { ExpectEmulatedScreen("window_fallback.txt"); }).Run();
     EXPECT_EQ(VisibleVariableCount, 10);
     EXPECT_EQ(FormulaFieldLength, 42);
 }
