@@ -44,6 +44,7 @@ Real64 ToReal64(Extended a);
 Extended FromReal64(Real64 a);
 Extended FromInt32(int32_t v);
 Extended FromUInt64(uint64_t v);   // exact when it fits 64 bits: always
+Extended FromInt64(int64_t v);     // exact
 // To a 32-bit integer, truncating toward zero / rounding half to even.
 // `ok` is false (result INT32_MIN, as the x87's integer indefinite) for a
 // NaN, an infinity or a value outside the 32-bit range.
@@ -55,6 +56,8 @@ Extended ScaleByPowerOfTen(Extended a, int32_t p);
 // Whole part (truncated toward zero) and fractional part (a - whole, sign of a).
 Extended WholePart(Extended a);
 Extended FractionalPart(Extended a);
+// The nearest whole number, a tie going to the even one (2.5 -> 2).
+Extended NearestWhole(Extended a);
 
 // Functions of an Extended argument, each within one unit in the last place
 // of the 64-bit significand. Sin and Cos take radians.
