@@ -43,7 +43,7 @@ INIT_CODE FarPointer Reference(void* buffer)
 
 // The stack as it is at this moment: the pop-up runs on the program's own
 // stack, below start-up's frames, which are never returned to.
-INIT_CODE __attribute__((always_inline)) inline FarPtr CurrentStackTop()
+static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
 {
     uint16_t ss, sp;
     asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
