@@ -69,3 +69,28 @@ TEST(CriticalErrorFlag, ByDosVersion)
     uint8_t flag = 1;
     EXPECT_EQ(CriticalErrorFlagFor(0x0110, MakeFar(0x0070, 0x0321), &flag), 0u);
 }
+
+// CaptureSystemState against the emulated DOS, which places its
+// critical-error flag where resident programs of each version expect it.
+#include "emu/machine.h"
+#include "platform/host/host_machine.h"
+
+TEST(SystemState, CriticalErrorFlagAndDosThreeOrLaterByVersion)
+{
+    const std::pair<uint8_t, uint8_t> versions[] = {{2, 11}, {3, 0}, {3, 30}, {5, 0}};
+    for (auto [major, minor] : versions) {
+        emu::MachineConfig config;
+        config.dosMajor = major;
+        config.dosMinor = minor;
+        host::TheMachine().Reset(config);
+        DosThreeOrLater = 1;
+        CaptureSystemState();
+        const emu::Dos& dos = host::TheMachine().DosServices();
+        EXPECT_EQ(DosVersion, major << 8 | minor);
+        EXPECT_EQ(InDosFlag, MakeFar(emu::DosDataSegment, dos.InDosOffset()));
+        EXPECT_EQ(CriticalErrorFlag, MakeFar(emu::DosDataSegment, dos.CriticalErrorOffset())) << int(major) << "." << int(minor);
+        EXPECT_EQ(DosThreeOrLater, major >= 3 ? 1 : 0);
+        EXPECT_EQ(PrevInt09, host::TheMachine().Read32(0x09 * 4));
+        EXPECT_EQ(EnhancedKeyboard, 1);
+    }
+}
