@@ -32,15 +32,15 @@ TEST_F(Modules, RegisteringAloneAndOnlyOnce)
 {
     RegisterModule(ResidentId, 0);
     EXPECT_EQ(ModuleRegistered, 1);
-    EXPECT_EQ(OwnModule.Next, 0u);
-    EXPECT_EQ(OwnModule.Prev, 0u);
-    EXPECT_EQ(OwnModule.FormatWord, 0x0400);
-    EXPECT_NE(OwnModule.Entry, 0u);   // the IRET byte
-    FarPtr entry = OwnModule.Entry;
+    EXPECT_EQ(+OwnModule.Next, 0u);
+    EXPECT_EQ(+OwnModule.Prev, 0u);
+    EXPECT_EQ(+OwnModule.FormatWord, 0x0400);
+    EXPECT_NE(+OwnModule.Entry, 0u);   // the IRET byte
+    FarPtr entry = +OwnModule.Entry;
     OwnModule.Next = MakeFar(0x3000, 0x0100);
     RegisterModule(ResidentId, MakeFar(0x1234, 0x5678));   // changes nothing
-    EXPECT_EQ(OwnModule.Entry, entry);
-    EXPECT_EQ(OwnModule.Next, MakeFar(0x3000, 0x0100));
+    EXPECT_EQ(+OwnModule.Entry, entry);
+    EXPECT_EQ(+OwnModule.Next, MakeFar(0x3000, 0x0100));
 }
 
 TEST_F(Modules, UnregisteringRelinksTheNeighbours)
@@ -57,7 +57,7 @@ TEST_F(Modules, UnregisteringRelinksTheNeighbours)
     EXPECT_EQ(ModuleRegistered, 0);
     EXPECT_EQ(M().Read32(emu::Linear(0x3000, 0x0100 + 14)), Newer);
     EXPECT_EQ(M().Read32(emu::Linear(0x4000, 0x0200 + 10)), Older);
-    EXPECT_EQ(OwnModule.Next, Older);   // the own fields are left as they are
+    EXPECT_EQ(+OwnModule.Next, Older);   // the own fields are left as they are
     // without registration nothing changes
     M().Write32(emu::Linear(0x3000, 0x0100 + 14), OlderPrev);
     UnregisterModule();

@@ -26,16 +26,16 @@ TEST_F(Vectors, HookAndUnhookOneSlot)
     ASSERT_TRUE(HookVector(0x09, 3, H1));
     EXPECT_EQ(Ivt(0x09), H1);
     const VectorEntry& e = VectorTable[2];
-    EXPECT_EQ(e.VectorNumber, 0x09);
-    EXPECT_EQ(e.SavedVector, before);
-    EXPECT_EQ(e.Handler, H1);
-    EXPECT_EQ(e.InUse, 1);
+    EXPECT_EQ(+e.VectorNumber, 0x09);
+    EXPECT_EQ(+e.SavedVector, before);
+    EXPECT_EQ(+e.Handler, H1);
+    EXPECT_EQ(+e.InUse, 1);
     UnhookVector(3);
     EXPECT_EQ(Ivt(0x09), before);
-    EXPECT_EQ(e.InUse, 0);
-    EXPECT_EQ(e.SavedVector, 0u);
-    EXPECT_EQ(e.VectorNumber, 0x09);   // number and handler stay
-    EXPECT_EQ(e.Handler, H1);
+    EXPECT_EQ(+e.InUse, 0);
+    EXPECT_EQ(+e.SavedVector, 0u);
+    EXPECT_EQ(+e.VectorNumber, 0x09);   // number and handler stay
+    EXPECT_EQ(+e.Handler, H1);
 }
 
 TEST_F(Vectors, BadOrBusySlotsAreRefusedAndChangeNothing)
@@ -59,7 +59,7 @@ TEST_F(Vectors, TwoHooksOfOneVectorComeUndoneInReverse)
     uint32_t before = Ivt(0x08);
     ASSERT_TRUE(HookVector(0x08, 2, H1));
     ASSERT_TRUE(HookVector(0x08, 12, H2));
-    EXPECT_EQ(VectorTable[11].SavedVector, H1);
+    EXPECT_EQ(+VectorTable[11].SavedVector, H1);
     UnhookAllVectors();
     EXPECT_EQ(Ivt(0x08), before);
     UnhookAllVectors();   // a second time changes nothing
