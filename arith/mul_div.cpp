@@ -1,5 +1,7 @@
-// Multiplication and division.
-#include "arith/internal.h"
+// Multiplication and division. The wide float holds the exact product of
+// two 64-bit significands, and 128 quotient bits with the remainder's
+// sticky bit: one rounding of either gives the IEEE result.
+#include "arith/wide.h"
 
 Extended Mul(Extended a, Extended b)
 {
@@ -12,33 +14,7 @@ Extended Mul(Extended a, Extended b)
         return MakeInfinity(sign);
     }
     if (ua.kind == Kind::Zero || ub.kind == Kind::Zero) return MakeZero(sign);
-
-    // Two significands in [1, 2) give a product in [1, 4).
-    U128 p = Mul64x64(ua.sig, ub.sig);
-    int32_t exp = ua.exp + ub.exp;
-    if (p.hi & kIntegerBit) ++exp;
-    else p = ShiftLeft128(p, 1);
-    return RoundPack(sign, exp, p.hi, p.lo);
-}
-
-// n / d for significands with bit 63 set, by shift and subtract, one
-// quotient bit a step. The quotient lies in (1/2, 2); 66 bits of it and the
-// remainder's sticky bit decide the rounding.
-static Extended DivideSignificands(bool sign, int32_t exp, uint64_t n, uint64_t d)
-{
-    U128 rem{0, n}, div{0, d}, q{0, 0};
-    for (int i = 0; i < 66; ++i) {              // quotient weights 2^0 .. 2^-65
-        q = ShiftLeft128(q, 1);
-        if (!Less128(rem, div)) {
-            rem = Sub128(rem, div);
-            q.lo |= 1;
-        }
-        rem = ShiftLeft128(rem, 1);             // below 2d: 65 bits at most
-    }
-    uint64_t sticky = IsZero128(rem) ? 0 : 1;
-    if (q.hi & 2)                               // quotient in [1, 2)
-        return RoundPack(sign, exp, (q.hi << 62) | (q.lo >> 2), (q.lo << 62) | sticky);
-    return RoundPack(sign, exp - 1, (q.hi << 63) | (q.lo >> 1), (q.lo << 63) | sticky);
+    return WideToExtended(MulW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
 }
 
 Extended Div(Extended a, Extended b)
@@ -57,5 +33,5 @@ Extended Div(Extended a, Extended b)
         return MakeInfinity(sign);                                 // x / 0, the masked zero divide
     }
     if (ua.kind == Kind::Zero) return MakeZero(sign);
-    return DivideSignificands(sign, ua.exp - ub.exp, ua.sig, ub.sig);
+    return WideToExtended(DivW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
 }

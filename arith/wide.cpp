@@ -127,3 +127,32 @@ Wide ScaleW(Wide a, int32_t n)
     if (!IsZeroW(a)) a.exp += n;
     return a;
 }
+
+Wide DivSmallW(const Wide& a, uint32_t d)
+{
+    if (IsZeroW(a)) return kWideZero;
+    U128 q{0, 0};
+    uint32_t r = 0;
+    for (int i = 7; i >= 0; --i) {              // the eight 16-bit digits, top first
+        uint64_t word = i >= 4 ? a.m.hi : a.m.lo;
+        uint32_t digit = uint32_t(word >> (16 * (i & 3))) & 0xFFFF;
+        uint32_t cur = (r << 16) | digit;
+        q = ShiftLeft128(q, 16);
+        q.lo |= cur / d;
+        r = cur % d;
+    }
+    // The quotient lost at most 16 leading bits; one more digit refills them.
+    uint32_t cur = r << 16;
+    uint32_t next = cur / d;
+    r = cur % d;
+    int lz = LeadingZeros128(q);
+    U128 m = ShiftLeft128(q, lz);
+    if (lz) m.lo |= next >> (16 - lz);
+    uint32_t rest = lz ? (next << lz) & 0xFFFF : next;
+    if (rest || r) m.lo |= 1;
+    return Wide{m, a.exp - lz, a.sign};
+}
+
+const Wide kLn2W{{0xB17217F7D1CF79ABu, 0xC9E3B39803F2F6AFu}, -1, false};
+const Wide kPiOver2W{{0xC90FDAA22168C234u, 0xC4C6628B80DC1CD1u}, 0, false};
+const Wide kPiOver4W{{0xC90FDAA22168C234u, 0xC4C6628B80DC1CD1u}, -1, false};

@@ -33,3 +33,12 @@ Wide ScaleW(Wide a, int32_t powerOfTwo);             // a * 2^n, exact
 
 // a compared with b by magnitude: -1, 0, 1.
 int CompareMagnitudeW(const Wide& a, const Wide& b);
+
+// a / d for a small divisor 1 <= d <= 65535 (the series' denominators):
+// long division in 16-bit digits, so every step is a native 32-bit divide.
+Wide DivSmallW(const Wide& a, uint32_t d);
+
+// Constants to 128 bits (truncated).
+extern const Wide kLn2W;       // ln 2
+extern const Wide kPiOver2W;   // pi / 2
+extern const Wide kPiOver4W;   // pi / 4

@@ -7,31 +7,11 @@
 #include "console/console.h"
 
 namespace area {
-inline void InnerArea()
-{
-    const CalcGeometryBlock& g = CalcGeometry;
-    SetWindow(uint8_t(g.X1 + 1), uint8_t(g.Y1 - 2), uint8_t(g.X2 + 11), uint8_t(g.Y2 - 1));
-}
-
-inline void InfoStrip()
-{
-    const CalcGeometryBlock& g = CalcGeometry;
-    SetWindow(uint8_t(g.X1 + 1), uint8_t(g.Y1 - 2), uint8_t(g.X2 + 11), uint8_t(g.Y1 - 1));
-}
-
-inline void VariableList()
-{
-    const CalcGeometryBlock& g = CalcGeometry;
-    SetWindow(uint8_t(g.X1 + 1), uint8_t(g.Y1 - 2), uint8_t(g.X2 - 10), uint8_t(g.Y2 - 1));
-}
-
-inline void Colours(uint8_t background, uint8_t text)
-{
-    SetBackground(background);
-    SetForeground(text);
-}
-
-inline void MainColours() { Colours(CalcSettings.MainBackground, CalcSettings.MainText); }
+void InnerArea();
+void InfoStrip();
+void VariableList();
+void Colours(uint8_t background, uint8_t text);
+void MainColours();
 } // namespace area
 
 // Blanks from the cursor to the end of a list row's value field, inner
@@ -39,9 +19,4 @@ inline void MainColours() { Colours(CalcSettings.MainBackground, CalcSettings.Ma
 void BlankToFieldEnd();
 
 // The beeps of the window and the editor.
-inline void Beep(uint16_t hz, uint16_t ms)
-{
-    ToneOn(hz);
-    PauseMs(ms);
-    ToneOff();
-}
+void Beep(uint16_t hz, uint16_t ms);

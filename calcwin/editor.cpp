@@ -180,19 +180,6 @@ uint8_t Judge(const CountedString& text, Real64& value)
     return code;
 }
 
-void ShowAccepted(const VariableCell& c)
-{
-    area::Colours(CalcSettings.InfoBackground, CalcSettings.InfoText);
-    ClearWindow();
-    MoveCursor(2, 1);
-    ConsoleWrite(c.Name);
-    ConsoleWrite(Label);
-    ConsoleWrite(c.Formula);
-    MoveCursor(2, 2);
-    ConsoleWrite(c.Name);
-    ConsoleWrite(Label);
-    WriteValue(c.Value, ValueForm::Strip);
-}
 } // namespace
 
 void EditFormula(Real64& value, CountedString& text)
@@ -231,9 +218,9 @@ void EditFormula(Real64& value, CountedString& text)
     }
     cell.Value = value;
     cell.Formula = text;
-    ShowAccepted(cell);
-    area::InnerArea();
-    area::MainColours();
+    // The strip as the window shows a variable; it leaves the inner area
+    // current, in the main colours.
+    ShowVariableInfo(EditedVariable);
     MoveCursorAbs(homeColumn, homeRow);
     SetCursorHidden();
 }

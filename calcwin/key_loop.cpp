@@ -4,11 +4,6 @@
 #include "calcwin/keys.h"
 #include "calcwin/window_state.h"
 
-namespace calc {
-bool RestorePosition;
-uint8_t RememberedColumn, RememberedRow;
-} // namespace calc
-
 namespace {
 uint8_t Selected() { return uint8_t(CursorRow() - 3); }
 uint8_t RowOf(uint8_t i) { return uint8_t(i + 3); }

@@ -3,6 +3,11 @@
 #include "calcwin/areas.h"
 #include "calcwin/window_state.h"
 
+namespace calc {
+bool RestorePosition;
+uint8_t RememberedColumn, RememberedRow;
+} // namespace calc
+
 namespace {
 constexpr auto Title = MakeString("КАЛЬКУЛЯТОР");
 constexpr auto FunctionsHeading = MakeString("ДОП. ФУНКЦИИ");

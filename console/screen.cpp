@@ -102,16 +102,19 @@ void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr)
     }
 }
 
+// The marks nest: each one remembers the attribute it replaced, and the
+// same mark again goes back to it.
 void PutTextMarked(TextView s, uint8_t row, uint8_t col, const TextAttr attrs[4])
 {
-    uint8_t current = 0, previous = 0;
+    uint8_t before[8];
+    uint8_t depth = 0, current = 0;
     for (uint8_t i = 0; i < s.length && col <= ScreenColumns; ++i) {
         uint8_t ch = uint8_t(s.chars[i]);
         if (ch >= 1 && ch <= 3) {
             if (ch == current) {
-                current = previous;
+                current = depth ? before[--depth] : 0;
             } else {
-                previous = current;
+                if (depth < sizeof before) before[depth++] = current;
                 current = ch;
             }
             continue;

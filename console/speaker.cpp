@@ -38,21 +38,18 @@ void ToneOn(uint16_t hz)
 
 void ToneOff() { OutPort(SpeakerPort, InPort(SpeakerPort) & 0xFC); }
 
-// The BIOS runs channel 0 in mode 3, where the count steps down by 2 at each
-// input clock and so is always even; a program may have set mode 2, where it
-// steps by 1 and takes odd values too. The first odd count seen tells them
-// apart. Each poll is far shorter than the 27 ms in which the count wraps.
+// Channel 0 as the BIOS sets it: mode 3 (square wave) with the divisor
+// 65536, where the count steps down by 2 at each input clock and wraps
+// every 32768 clocks (27 ms); each poll is far shorter than that, so the
+// difference of two counts, modulo 65536, is twice the clocks between them.
 void PauseMs(uint16_t ms)
 {
     // ms * 1193.182 without a 64-bit product.
     uint32_t clocks = uint32_t(ms) * (TimerHz / 1000) + uint32_t(ms) * (TimerHz % 1000) / 1000;
-    uint32_t counted = 0;
-    bool singleSteps = false;
+    uint32_t counted = 0;   // in steps of the count, two a clock
     uint16_t last = Channel0Count();
-    for (;;) {
-        if (counted >= (singleSteps ? clocks : 2 * clocks)) return;
+    while (counted < 2 * clocks) {
         uint16_t now = Channel0Count();
-        if (now & 1) singleSteps = true;
         counted += uint16_t(last - now);
         last = now;
     }

@@ -37,7 +37,11 @@ void Put(WriteCursor& c, char ch)
     case '\r': c.col = Window.left; return;
     case '\n': LineFeed(c); return;
     case '\b': if (c.col > Window.left) --c.col; return;
-    case '\a': return;   // the bell: sounded by the speaker services
+    case '\a':   // the bell, as the BIOS sounds it: 896 Hz (divisor 1331), half a second
+        ToneOn(896);
+        PauseMs(500);
+        ToneOff();
+        return;
     default: break;
     }
     PutCell(c.col, c.row, uint8_t(ch), CurrentAttr);
