@@ -87,6 +87,8 @@ public:
     bool ExecCom(const std::vector<uint8_t>& image, const std::string& path, const std::string& tail,
                  uint16_t returnCs, uint16_t returnIp, CpuFrame& frame, Regs& r);
     const ExitRecord& LastExit() const { return lastExit_; }
+    // Ends the current program as a fault does (after "Divide overflow").
+    void Abort(CpuFrame* frame) { Terminate(0, 1, 0, frame); }
     // Instructions that loaded code into memory, for the CPU's translation cache.
     void (*codeWritten)(void* ctx, uint32_t linear, uint32_t size) = nullptr;
     void* codeWrittenCtx = nullptr;

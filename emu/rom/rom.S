@@ -112,7 +112,8 @@ keys_16:
     TRAP    TRAP_SERVICE, 0x16
     iret
 1:  sti
-    TRAP    TRAP_KEY_WAIT
+    TRAP    TRAP_KEY_WAIT       /* ZF=0: no key yet; the CPU halts until an interrupt */
+    jnz     1b
     iret
 
 /* Interrupt 13h: no disks, but a call can be made to take its time. */
