@@ -134,3 +134,26 @@ TEST(ResidentOnEmulatedPc, RequestAgesOnlyWhileTheDiskIsBusy)
     EXPECT_FALSE(MenuAfterBusyDisk(40));
     EXPECT_FALSE(MenuAfterBusyDisk(80));
 }
+
+// Inside a program's key wait the pop-up, which uses DOS, waits while the
+// critical-error flag is set, without ageing, and starts once it is clear.
+TEST(ResidentOnEmulatedPc, RequestWaitsForDosWithoutAgeing)
+{
+    emu::PcConfig config;
+    config.machine.dosMajor = 3;
+    config.machine.dosMinor = 30;   // the flag is the byte before InDOS
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+    pc.SetCriticalError(1);
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    ASSERT_TRUE(pc.RunClocks(60 * 65536));
+    EXPECT_NE(pc.Text(1, 10, 1), "╒");
+    pc.SetCriticalError(0);
+    ASSERT_TRUE(pc.RunClocks(2 * 65536));
+    EXPECT_EQ(pc.Text(1, 10, 1), "╒");
+}
