@@ -157,9 +157,16 @@ void Cpu::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* p)
     if (c.irqWaiting_ && c.stopIn_ && --c.stopIn_ == 0) c.limit_ = c.count_;
     if (c.count_ >= c.limit_) {   // the instruction here runs in the next stretch
         uc_emu_stop(uc);
+        c.stoppedAt_ = address;
+        c.stoppedInCode_ = true;
         return;
     }
     ++c.count_;
+    if (c.trace_) {
+        std::fprintf(stderr, "%08lX %04X:%04X EAX=%08X ESP=%08X\n", (unsigned long)address, c.Reg(UC_X86_REG_CS),
+                     c.Reg(UC_X86_REG_EIP), c.Reg(UC_X86_REG_EAX), c.Reg(UC_X86_REG_ESP));
+        if (--c.trace_ == 0) std::fprintf(stderr, "trace ends\n");
+    }
     if (c.irqWaiting_) {
         // An interrupt waits for IF: stop after the next instruction that
         // may set it (IRET, POPF; STI one instruction later, as the CPU
@@ -287,7 +294,11 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         n = std::clamp<uint64_t>(n, 1, MaxSlice);
         limit_ = count_ + n;
         CpuFrame f = GetFrame();
+        stoppedInCode_ = false;
         uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+        // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
+        // linear address in EIP: back to an offset in CS.
+        if (stoppedInCode_) SetReg(UC_X86_REG_EIP, uint32_t(stoppedAt_ - (Reg(UC_X86_REG_CS) << 4)) & 0xFFFF);
         if (err != UC_ERR_OK) {
             CpuFrame at = GetFrame();
             SetFault(std::string(uc_strerror(err)) + " at " + Hex(at.cs, 4) + ":" + Hex(at.ip, 4));

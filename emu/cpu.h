@@ -62,6 +62,9 @@ public:
     uint64_t RangeCount(int id) const { return ranges_[size_t(id)]->count; }
     void ClearRangeCount(int id) { ranges_[size_t(id)]->count = 0; }
 
+    // Writes the next n instructions' addresses and a few registers to stderr.
+    void Trace(uint64_t n) { trace_ = n; }
+
     // The last interrupts, traps and faults, oldest first, one a line.
     std::string RecentEvents() const;
 
@@ -102,6 +105,9 @@ private:
     bool halted_ = false;
     bool irqWaiting_ = false;     // an interrupt is pending while IF is clear
     int stopIn_ = 0;
+    uint64_t trace_ = 0;
+    bool stoppedInCode_ = false;
+    uint64_t stoppedAt_ = 0;
     bool stopAfterTrap_ = false;
     std::string fault_;
     std::vector<uint8_t> hma_;    // FFFF:0010 and above, A20 on
