@@ -123,24 +123,64 @@ int Cpu::AddCountRange(uint32_t begin, uint32_t end)
     return int(ranges_.size() - 1);
 }
 
-void Cpu::Note(const std::string& event)
+void Cpu::Note(Event kind, uint8_t vector, uint16_t ax, uint16_t cs, uint16_t ip)
 {
-    events_[nextEvent_ % EventsKept] = event;
+    events_[nextEvent_ % EventsKept] = EventRecord{kind, vector, ax, cs, ip};
     ++nextEvent_;
 }
 
+// The events kept, oldest first; a run of repeats of one or two events
+// (a polling loop) is written once with its count.
 std::string Cpu::RecentEvents() const
 {
-    std::string out;
+    std::vector<EventRecord> list;
     size_t first = nextEvent_ > EventsKept ? nextEvent_ - EventsKept : 0;
-    for (size_t i = first; i < nextEvent_; ++i) out += "  " + events_[i % EventsKept] + "\n";
+    for (size_t i = first; i < nextEvent_; ++i) list.push_back(events_[i % EventsKept]);
+    auto text = [this](const EventRecord& e) {
+        switch (e.kind) {
+        case Event::Software:
+        case Event::Hardware:
+            return (e.kind == Event::Hardware ? "IRQ " + std::to_string(e.vector - 8) + " int " : std::string("int "))
+                   + Hex(e.vector, 2) + "h AX=" + Hex(e.ax, 4) + " from " + Hex(e.cs, 4) + ":" + Hex(e.ip, 4);
+        case Event::Ended: return "program ended, exit code " + std::to_string(e.vector);
+        case Event::DivideOverflow: return std::string("divide overflow");
+        case Event::Fault: return "fault: " + fault_;
+        }
+        return std::string();
+    };
+    std::string out;
+    for (size_t i = 0; i < list.size();) {
+        size_t period = 0, reps = 0;
+        for (size_t p = 1; p <= 2 && !period; ++p) {
+            size_t n = 0;
+            while (i + (n + 1) * p + p <= list.size() + 0 && i + (n + 1) * p < list.size()) {
+                bool same = true;
+                for (size_t k = 0; k < p && same; ++k)
+                    same = i + (n + 1) * p + k < list.size() && list[i + (n + 1) * p + k] == list[i + k];
+                if (!same) break;
+                ++n;
+            }
+            if (n >= 2) {
+                period = p;
+                reps = n + 1;
+            }
+        }
+        if (!period) {
+            out += "  " + text(list[i]) + "\n";
+            ++i;
+            continue;
+        }
+        for (size_t k = 0; k < period; ++k) out += "  " + text(list[i + k]) + "\n";
+        out += "  (the " + std::string(period == 1 ? "line" : "two lines") + " above " + std::to_string(reps) + " times)\n";
+        i += reps * period;
+    }
     return out;
 }
 
 void Cpu::SetFault(const std::string& why)
 {
     if (fault_.empty()) fault_ = why;
-    Note("fault: " + why);
+    Note(Event::Fault, 0);
     uc_emu_stop(uc_);
 }
 
@@ -230,8 +270,7 @@ void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
     SetReg(UC_X86_REG_EIP, ip);
     ++stats_[vector].calls;
     if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, returnIp), ss, uint16_t(sp + 6), count_});
-    std::string what = (hardware ? "IRQ " + std::to_string(vector - 8) + " int " : "int ") + Hex(vector, 2) + "h";
-    Note(what + " AX=" + Hex(Reg(UC_X86_REG_EAX) & 0xFFFF, 4) + " from " + Hex(cs, 4) + ":" + Hex(returnIp, 4));
+    Note(hardware ? Event::Hardware : Event::Software, vector, uint16_t(Reg(UC_X86_REG_EAX)), cs, returnIp);
 }
 
 void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)

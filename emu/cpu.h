@@ -82,7 +82,8 @@ private:
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
     void Trap(uint8_t kind, uint8_t arg);
     void DeliverIrq();
-    void Note(const std::string& event);
+    enum class Event : uint8_t { Software, Hardware, Ended, DivideOverflow, Fault };
+    void Note(Event kind, uint8_t vector, uint16_t ax = 0, uint16_t cs = 0, uint16_t ip = 0);
     void SetFault(const std::string& why);
     uint32_t Reg(int id) const;
     void SetReg(int id, uint32_t v);
@@ -114,7 +115,16 @@ private:
     InterruptStats stats_[256];
     std::vector<Watch> watch_;
     std::vector<Range*> ranges_;
-    std::vector<std::string> events_;
+    struct EventRecord {
+        Event kind;
+        uint8_t vector;
+        uint16_t ax, cs, ip;
+        bool operator==(const EventRecord& o) const
+        {
+            return kind == o.kind && vector == o.vector && ax == o.ax && cs == o.cs && ip == o.ip;
+        }
+    };
+    std::vector<EventRecord> events_;
     size_t nextEvent_ = 0;
 };
 
