@@ -7,8 +7,8 @@ static Extended AddSigned(Extended a, Extended b, bool negateB)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     if (negateB) ub.sign = !ub.sign;
-    if (ua.kind == Kind::Invalid || ub.kind == Kind::Invalid) return kDefaultNaN;
-    if (ua.kind == Kind::NaN || ub.kind == Kind::NaN) return PropagateNaN(a, b);
+    Extended nan;
+    if (NaNResult(ua, ub, a, b, nan)) return nan;
     if (ua.kind == Kind::Infinite) {
         if (ub.kind == Kind::Infinite && ua.sign != ub.sign) return kDefaultNaN;
         return MakeInfinity(ua.sign);

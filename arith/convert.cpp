@@ -42,7 +42,8 @@ Real64 ToReal64(Extended a)
     // turns the largest denormal into the smallest normal and the largest
     // normal into infinity, as it must.
     int drop = biased >= 1 ? 11 : 12 - biased;
-    U128 v = ShiftRightSticky128(U128{u.sig, 0}, drop > 80 ? 80 : drop);
+    U128 v{u.sig, 0};
+    ShiftRightSticky128(v, drop > 80 ? 80 : drop);
     uint64_t kept = v.hi;
     if (RoundUp(kept, v.lo)) ++kept;
     uint64_t field = biased >= 1 ? uint64_t(biased - 1) << 52 : 0;
@@ -96,7 +97,8 @@ static void SplitMagnitude(const Unpacked& u, uint64_t& whole, uint64_t& fractio
         fraction = u.exp == 63 ? 0 : u.sig << (u.exp + 1);
         return;
     }
-    U128 f = ShiftRightSticky128(U128{u.sig, 0}, -(u.exp + 1));
+    U128 f{u.sig, 0};
+    ShiftRightSticky128(f, -(u.exp + 1));
     fraction = f.hi | (f.lo ? 1 : 0);
 }
 
@@ -123,12 +125,12 @@ int32_t ToInt32Round(Extended a, bool& ok) { return ToInt32(a, true, ok); }
 static Extended RoundToWhole(Extended a, bool nearest)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero:
     case Kind::Infinite: return a;
-    case Kind::Finite: break;
     }
     if (u.exp >= 63) return a;                            // no fraction bits
     if (u.exp < 0) {

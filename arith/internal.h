@@ -26,7 +26,7 @@ struct Unpacked {
     uint64_t sig;
 };
 
-Unpacked Unpack(Extended a);
+Unpacked Unpack(const Extended& a);
 
 // The x87's default NaN ("real indefinite"), the result of an invalid
 // operation.
@@ -41,7 +41,10 @@ inline Extended Quieted(Extended a) { a.significand |= kQuietBit; return a; }
 // 64 bits, with gradual underflow to denormals and overflow to infinity.
 Extended RoundPack(bool sign, int32_t exp, uint64_t sig, uint64_t extra);
 
-// The NaN result of an operation with one or two NaN operands: a signalling
-// NaN is quieted; of two, the larger significand wins, then the positive one.
-Extended PropagateNaN(Extended a, Extended b);
-Extended PropagateNaN(Extended a);
+// The result of an operation on a NaN or an invalid encoding: true, with
+// the default NaN for an invalid operand or the NaN operand quieted; of two
+// NaNs a quiet one wins, then the larger significand, then the positive
+// sign (the x87's rule).
+bool NaNResult(const Unpacked& u, const Extended& a, Extended& out);
+bool NaNResult(const Unpacked& ua, const Unpacked& ub, const Extended& a, const Extended& b,
+               Extended& out);

@@ -6,32 +6,24 @@
 // so the logarithm's series argument is at most 0.1716.
 constexpr uint64_t kSqrt2Significand = 0xB504F333F9DE6484u;
 
-// ln(m) = 2 atanh(s), s = (m - 1) / (m + 1): s + s^3/3 + s^5/5 + ...
+// ln(m) = 2 atanh(s), s = (m - 1) / (m + 1).
 static Wide LnNearOne(const Wide& m)
 {
     Wide one = WideFromUInt64(1);
     Wide s = DivW(SubW(m, one), AddW(m, one));
     if (IsZeroW(s)) return kWideZero;
-    Wide s2 = MulW(s, s);
-    Wide sum = s, power = s;
-    for (uint32_t n = 3; n < 200; n += 2) {
-        power = MulW(power, s2);
-        Wide term = DivSmallW(power, n);
-        if (term.exp < sum.exp - 130) break;
-        sum = AddW(sum, term);
-    }
-    return ScaleW(sum, 1);
+    return ScaleW(OddPowerSeries(s, false), 1);
 }
 
 Extended Ln(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return MakeInfinity(true);                 // ln(+-0) = -inf
     case Kind::Infinite: return u.sign ? kDefaultNaN : a;
-    case Kind::Finite: break;
     }
     if (u.sign) return kDefaultNaN;
     int32_t e = u.exp;
@@ -64,12 +56,12 @@ static Wide ExpSmall(const Wide& r)
 Extended Exp(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return FromInt32(1);
     case Kind::Infinite: return u.sign ? MakeZero(false) : a;
-    case Kind::Finite: break;
     }
     // e^11357 overflows the format; e^-11400 is below half the smallest
     // denormal.

@@ -7,8 +7,8 @@ Extended Mul(Extended a, Extended b)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     bool sign = ua.sign != ub.sign;
-    if (ua.kind == Kind::Invalid || ub.kind == Kind::Invalid) return kDefaultNaN;
-    if (ua.kind == Kind::NaN || ub.kind == Kind::NaN) return PropagateNaN(a, b);
+    Extended nan;
+    if (NaNResult(ua, ub, a, b, nan)) return nan;
     if (ua.kind == Kind::Infinite || ub.kind == Kind::Infinite) {
         if (ua.kind == Kind::Zero || ub.kind == Kind::Zero) return kDefaultNaN;   // 0 * inf
         return MakeInfinity(sign);
@@ -21,8 +21,8 @@ Extended Div(Extended a, Extended b)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     bool sign = ua.sign != ub.sign;
-    if (ua.kind == Kind::Invalid || ub.kind == Kind::Invalid) return kDefaultNaN;
-    if (ua.kind == Kind::NaN || ub.kind == Kind::NaN) return PropagateNaN(a, b);
+    Extended nan;
+    if (NaNResult(ua, ub, a, b, nan)) return nan;
     if (ua.kind == Kind::Infinite) {
         if (ub.kind == Kind::Infinite) return kDefaultNaN;         // inf / inf
         return MakeInfinity(sign);
@@ -33,5 +33,5 @@ Extended Div(Extended a, Extended b)
         return MakeInfinity(sign);                                 // x / 0, the masked zero divide
     }
     if (ua.kind == Kind::Zero) return MakeZero(sign);
-    return WideToExtended(DivW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
+    return WideToExtended(DivideW(WideFromUnpacked(ua), WideFromUnpacked(ub), 66));
 }

@@ -1,7 +1,7 @@
 // Unpacking an Extended and the rounding step that packs every result.
 #include "arith/internal.h"
 
-Unpacked Unpack(Extended a)
+Unpacked Unpack(const Extended& a)
 {
     Unpacked u;
     u.sign = (a.signExponent & 0x8000) != 0;
@@ -45,7 +45,8 @@ Extended RoundPack(bool sign, int32_t exp, uint64_t sig, uint64_t extra)
     if (biased <= 0) {
         // Below the normal range: denormalise first, then round once at the
         // denormal's precision; a carry into bit 63 makes it the smallest normal.
-        U128 v = ShiftRightSticky128(U128{sig, extra}, 1 - biased);
+        U128 v{sig, extra};
+        ShiftRightSticky128(v, 1 - biased);
         sig = v.hi;
         if (RoundUp(sig, v.lo)) ++sig;
         uint16_t e = (sig & kIntegerBit) ? 1 : 0;
@@ -61,23 +62,33 @@ Extended RoundPack(bool sign, int32_t exp, uint64_t sig, uint64_t extra)
     return Extended{sig, uint16_t(signBits | biased)};
 }
 
-Extended PropagateNaN(Extended a)
+// Of two NaNs a quiet one beats a signalling one, then the larger
+// significand, then the positive sign; the result is quiet.
+static Extended PropagateNaN(const Extended& a, const Extended& b, bool aNaN, bool bNaN)
 {
-    return Quieted(a);
-}
-
-Extended PropagateNaN(Extended a, Extended b)
-{
-    Unpacked ua = Unpack(a), ub = Unpack(b);
-    bool aNaN = ua.kind == Kind::NaN, bNaN = ub.kind == Kind::NaN;
-    if (aNaN && !bNaN) return Quieted(a);
-    if (bNaN && !aNaN) return Quieted(b);
-    // Both NaNs: a quiet one beats a signalling one, else the larger
-    // significand, else the positive sign.
+    if (!bNaN) return Quieted(a);
+    if (!aNaN) return Quieted(b);
     bool aQuiet = (a.significand & kQuietBit) != 0;
     bool bQuiet = (b.significand & kQuietBit) != 0;
-    if (aQuiet != bQuiet) return aQuiet ? a : Quieted(b);
+    if (aQuiet != bQuiet) return Quieted(aQuiet ? a : b);
     uint64_t sa = a.significand | kQuietBit, sb = b.significand | kQuietBit;
     if (sa != sb) return Quieted(sa > sb ? a : b);
-    return Quieted(ua.sign ? b : a);
+    return Quieted((a.signExponent & 0x8000) ? b : a);
+}
+
+bool NaNResult(const Unpacked& u, const Extended& a, Extended& out)
+{
+    if (u.kind == Kind::Invalid) out = kDefaultNaN;
+    else if (u.kind == Kind::NaN) out = Quieted(a);
+    else return false;
+    return true;
+}
+
+bool NaNResult(const Unpacked& ua, const Unpacked& ub, const Extended& a, const Extended& b, Extended& out)
+{
+    bool aNaN = ua.kind == Kind::NaN, bNaN = ub.kind == Kind::NaN;
+    if (ua.kind == Kind::Invalid || ub.kind == Kind::Invalid) out = kDefaultNaN;
+    else if (aNaN || bNaN) out = PropagateNaN(a, b, aNaN, bNaN);
+    else return false;
+    return true;
 }

@@ -8,15 +8,16 @@ static uint64_t IntegerSqrt(U128 n, U128& remainder)
     U128 rem{0, 0}, root{0, 0};
     for (int i = 0; i < 64; ++i) {
         // Bring down the next two bits of n.
-        rem = ShiftLeft128(rem, 2);
+        ShiftLeft128(rem, 2);
         rem.lo |= n.hi >> 62;
-        n = ShiftLeft128(n, 2);
-        // Trial: (2 * root + 1) against the remainder.
-        U128 trial = ShiftLeft128(root, 2);
+        ShiftLeft128(n, 2);
+        // Trial: (4 * root + 1) against the remainder.
+        U128 trial = root;
+        ShiftLeft128(trial, 2);
         trial.lo |= 1;
-        root = ShiftLeft128(root, 1);
+        ShiftLeft128(root, 1);
         if (!Less128(rem, trial)) {
-            rem = Sub128(rem, trial);
+            Sub128(rem, trial);
             root.lo |= 1;
         }
     }
@@ -27,12 +28,12 @@ static uint64_t IntegerSqrt(U128 n, U128& remainder)
 Extended Sqrt(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return a;                              // sqrt(-0) is -0
     case Kind::Infinite: return u.sign ? kDefaultNaN : a;
-    case Kind::Finite: break;
     }
     if (u.sign) return kDefaultNaN;
     // value = sig * 2^(exp - 63). With an odd exp, sig * 2^64 has a root

@@ -60,9 +60,9 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     bool negative = false;
     if (fraction.hi & kIntegerBit) {             // fraction >= 1/2: take it from the next quadrant
         quadrant = (quadrant + 1) & 3;
-        fraction = Sub128(U128{0, 0}, fraction);
+        Negate128(fraction);
         below = 0 - below;
-        if (below) fraction = Sub128(fraction, U128{0, 1});
+        if (below) Sub128(fraction, U128{0, 1});
         negative = true;
     }
     // Normalise: the fraction may start with many zero bits when x lies
@@ -71,7 +71,7 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     while (!(fraction.hi & kIntegerBit) && exp > -200) {
         int lz = fraction.hi ? LeadingZeros64(fraction.hi) : 64;
         if (lz > 63) lz = 63;
-        fraction = ShiftLeft128(fraction, lz);
+        ShiftLeft128(fraction, lz);
         fraction.lo |= lz ? below >> (64 - lz) : 0;
         below = lz == 64 ? 0 : below << lz;
         exp -= lz;
@@ -82,32 +82,6 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     return MulW(f, kPiOver2W);
 }
 
-// Taylor's series for |r| <= pi/4.
-Wide SinSmall(const Wide& r)
-{
-    Wide r2 = MulW(r, r);
-    Wide sum = r, term = r;
-    for (uint32_t n = 2; n < 100; n += 2) {
-        term = NegW(DivSmallW(MulW(term, r2), n * (n + 1)));
-        if (IsZeroW(term) || term.exp < sum.exp - 130) break;
-        sum = AddW(sum, term);
-    }
-    return sum;
-}
-
-Wide CosSmall(const Wide& r)
-{
-    Wide r2 = MulW(r, r);
-    Wide one = WideFromUInt64(1);
-    Wide sum = one, term = one;
-    for (uint32_t n = 2; n < 100; n += 2) {
-        term = NegW(DivSmallW(MulW(term, r2), (n - 1) * n));
-        if (IsZeroW(term) || term.exp < -131) break;
-        sum = AddW(sum, term);
-    }
-    return sum;
-}
-
 // Sine (cosine when `cosine`) of a finite argument at least pi/4 or of any
 // argument for the cosine.
 constexpr uint64_t kPiOver4Significand = 0xC90FDAA22168C234u;   // exponent -1
@@ -115,12 +89,12 @@ constexpr uint64_t kPiOver4Significand = 0xC90FDAA22168C234u;   // exponent -1
 Extended SinCos(Extended a, bool cosine)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return cosine ? FromInt32(1) : a;           // sin(-0) = -0
     case Kind::Infinite: return kDefaultNaN;
-    case Kind::Finite: break;
     }
     // Beyond 2^63 the x87 itself refuses (it leaves the operand and flags
     // C2); so do we, with the default NaN.
@@ -137,24 +111,10 @@ Extended SinCos(Extended a, bool cosine)
     // sin(|x|) for quadrant 0..3 is sin r, cos r, -sin r, -cos r; cos(|x|)
     // is the sine one quadrant further on.
     if (cosine) quadrant = (quadrant + 1) & 3;
-    Wide v = (quadrant & 1) ? CosSmall(r) : SinSmall(r);
+    Wide v = SinCosSeries(r, (quadrant & 1) != 0);
     if (quadrant & 2) v = NegW(v);
     if (!cosine && u.sign) v = NegW(v);
     return WideToExtended(v);
-}
-
-// atan(t) = t - t^3/3 + t^5/5 - ... for |t| <= 0.4143.
-Wide AtanSmall(const Wide& t)
-{
-    Wide t2 = MulW(t, t);
-    Wide sum = t, power = t;
-    for (uint32_t n = 3; n < 400; n += 2) {
-        power = NegW(MulW(power, t2));
-        Wide term = DivSmallW(power, n);
-        if (IsZeroW(term) || term.exp < sum.exp - 130) break;
-        sum = AddW(sum, term);
-    }
-    return sum;
 }
 
 const Wide kTanPiOver8W{{0xD413CCCFE7799211u, 0}, -2, false};
@@ -167,9 +127,10 @@ Extended Cos(Extended a) { return SinCos(a, true); }
 Extended Atan(Extended a)
 {
     Unpacked u = Unpack(a);
+    Extended nan;
+    if (NaNResult(u, a, nan)) return nan;
     switch (u.kind) {
-    case Kind::Invalid: return kDefaultNaN;
-    case Kind::NaN: return PropagateNaN(a);
+    default: break;
     case Kind::Zero: return a;
     case Kind::Infinite: {
         Wide v = kPiOver2W;
@@ -188,9 +149,9 @@ Extended Atan(Extended a)
     if (inverted) y = DivW(one, y);
     Wide v;
     if (CompareMagnitudeW(y, kTanPiOver8W) > 0)
-        v = AddW(kPiOver4W, AtanSmall(DivW(SubW(y, one), AddW(y, one))));
+        v = AddW(kPiOver4W, OddPowerSeries(DivW(SubW(y, one), AddW(y, one)), true));
     else
-        v = AtanSmall(y);
+        v = OddPowerSeries(y, true);
     if (inverted) v = SubW(kPiOver2W, v);
     v.sign = u.sign;
     return WideToExtended(v);

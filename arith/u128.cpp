@@ -1,28 +1,73 @@
-// 128-bit shifts and the 64x64 multiply.
+// 128-bit additions, shifts and the 64x64 multiply.
 #include "arith/u128.h"
 
-U128 ShiftLeft128(U128 a, int n)
+bool Add128(U128& a, const U128& b)
 {
-    if (n == 0) return a;
-    if (n >= 64) return U128{a.lo << (n - 64), 0};
-    return U128{(a.hi << n) | (a.lo >> (64 - n)), a.lo << n};
+    uint64_t lo = a.lo + b.lo;
+    uint64_t carry = lo < a.lo;
+    uint64_t hi = a.hi + b.hi + carry;
+    bool out = hi < a.hi || (carry && hi == a.hi);
+    a.hi = hi;
+    a.lo = lo;
+    return out;
 }
 
-U128 ShiftRight128(U128 a, int n)
+void Sub128(U128& a, const U128& b)
 {
-    if (n == 0) return a;
-    if (n >= 64) return U128{0, a.hi >> (n - 64)};
-    return U128{a.hi >> n, (a.lo >> n) | (a.hi << (64 - n))};
+    uint64_t borrow = a.lo < b.lo;
+    a.lo -= b.lo;
+    a.hi = a.hi - b.hi - borrow;
 }
 
-U128 ShiftRightSticky128(U128 a, int n)
+void Negate128(U128& a)
 {
-    if (n == 0) return a;
-    if (n >= 128) return U128{0, IsZero128(a) ? 0u : 1u};
-    U128 r = ShiftRight128(a, n);
-    U128 back = ShiftLeft128(r, n);
-    if (back.hi != a.hi || back.lo != a.lo) r.lo |= 1;
-    return r;
+    U128 zero{0, 0};
+    Sub128(zero, a);
+    a = zero;
+}
+
+void ShiftLeft128(U128& a, int n)
+{
+    if (n >= 64) {
+        a.hi = a.lo << (n - 64);
+        a.lo = 0;
+    } else if (n) {
+        a.hi = (a.hi << n) | (a.lo >> (64 - n));
+        a.lo <<= n;
+    }
+}
+
+void ShiftRight128(U128& a, int n)
+{
+    if (n >= 64) {
+        a.lo = a.hi >> (n - 64);
+        a.hi = 0;
+    } else if (n) {
+        a.lo = (a.lo >> n) | (a.hi << (64 - n));
+        a.hi >>= n;
+    }
+}
+
+void ShiftRightSticky128(U128& a, int n)
+{
+    if (n == 0) return;
+    bool lost;
+    if (n >= 128) {
+        lost = !IsZero128(a);
+        a.hi = a.lo = 0;
+    } else {
+        // The bits that go: the low n bits.
+        U128 mask{0, 0};
+        if (n >= 64) {
+            mask.lo = ~uint64_t(0);
+            mask.hi = n == 64 ? 0 : ~uint64_t(0) >> (128 - n);
+        } else {
+            mask.lo = (uint64_t(1) << n) - 1;
+        }
+        lost = ((a.hi & mask.hi) | (a.lo & mask.lo)) != 0;
+        ShiftRight128(a, n);
+    }
+    if (lost) a.lo |= 1;
 }
 
 // Four 32x32 partial products, summed with their carries.
@@ -44,11 +89,17 @@ U128 Mul64x64(uint64_t a, uint64_t b)
 int LeadingZeros64(uint64_t v)
 {
     int n = 0;
-    if (!(v >> 32)) { n += 32; v <<= 32; }
-    if (!(v >> 48)) { n += 16; v <<= 16; }
-    if (!(v >> 56)) { n += 8; v <<= 8; }
-    if (!(v >> 60)) { n += 4; v <<= 4; }
-    if (!(v >> 62)) { n += 2; v <<= 2; }
-    if (!(v >> 63)) { n += 1; }
+    for (int step = 32; step; step >>= 1) {
+        if (!(v >> (64 - step))) {
+            n += step;
+            v <<= step;
+        }
+    }
     return n;
+}
+
+int LeadingZeros128(const U128& a)
+{
+    if (a.hi) return LeadingZeros64(a.hi);
+    return a.lo ? 64 + LeadingZeros64(a.lo) : 128;
 }

@@ -29,6 +29,9 @@ Wide AddW(const Wide& a, const Wide& b);
 Wide SubW(const Wide& a, Wide b);
 Wide MulW(const Wide& a, const Wide& b);
 Wide DivW(const Wide& a, const Wide& b);             // b non-zero
+// The first `bits` (1 to 128) bits of a / b and the sticky bit; 66 of them
+// round an Extended quotient correctly.
+Wide DivideW(const Wide& a, const Wide& b, int bits);
 Wide ScaleW(Wide a, int32_t powerOfTwo);             // a * 2^n, exact
 
 // a compared with b by magnitude: -1, 0, 1.
@@ -42,3 +45,7 @@ Wide DivSmallW(const Wide& a, uint32_t d);
 extern const Wide kLn2W;       // ln 2
 extern const Wide kPiOver2W;   // pi / 2
 extern const Wide kPiOver4W;   // pi / 4
+
+// Series of the functions (series.cpp).
+Wide OddPowerSeries(const Wide& t, bool alternating);   // atanh t, or atan t
+Wide SinCosSeries(const Wide& r, bool cosine);          // |r| <= pi/4

@@ -2,6 +2,7 @@
 // over the rectangle the pop-up menu has saved.
 #include "calcwin/areas.h"
 #include "calcwin/window_state.h"
+#include <cstddef>
 
 namespace calc {
 bool RestorePosition;
@@ -10,28 +11,47 @@ uint8_t RememberedColumn, RememberedRow;
 
 namespace {
 constexpr auto Title = MakeString("КАЛЬКУЛЯТОР");
-constexpr auto FunctionsHeading = MakeString("ДОП. ФУНКЦИИ");
-constexpr auto OperationsHeading = MakeString("ОПЕРАЦИИ");
-constexpr auto RuleLeft = MakeString("═══ ");
-constexpr auto RuleRight = MakeString(" ═══");
 constexpr char DoubleRule = "═"[0];
-constexpr char DividerDown = "╦"[0];
-constexpr char Divider = "║"[0];
-constexpr char DividerRight = "╠"[0];
 constexpr char DividerEnd = "╚"[0];
 
-// The function names, eight lines of 12 characters from panel column 4.
-constexpr ShortString<12> FunctionLines[8] = {
-    MakeString("sin cos tg  "),
-    MakeString("ctg arcsin  "),
-    MakeString("arccos arctg"),
-    MakeString("arcctg sqr  "),
-    MakeString("sqrt exp    "),
-    MakeString("ln lg abs   "),
-    MakeString("trunc round "),
-    MakeString("rad grad    "),
+// The reference panel's texts, in inner coordinates: columns from W, the
+// colour by its field in the settings.
+struct PanelText {
+    int8_t column;   // W + column
+    uint8_t row;
+    uint8_t colour;  // offset of the colour's field in CalcSettingsBlock
+    TextView text;
 };
-constexpr auto OperatorLine = MakeString("+  -  *  /  ^");
+
+template <unsigned M>
+constexpr TextView Text(const char (&s)[M])
+{
+    return TextView{s, uint8_t(M - 1)};
+}
+
+#define COLOUR(field) uint8_t(offsetof(CalcSettingsBlock, field))
+constexpr PanelText Panel[] = {
+    {-8, 3, COLOUR(RuleColour), Text("═══ ")},
+    {-4, 3, COLOUR(HeadingText), Text("ДОП. ФУНКЦИИ")},
+    {8, 3, COLOUR(RuleColour), Text(" ═══")},            // to the right edge
+    {-5, 4, COLOUR(PanelText), Text("sin cos tg  ")},
+    {-5, 5, COLOUR(PanelText), Text("ctg arcsin  ")},
+    {-5, 6, COLOUR(PanelText), Text("arccos arctg")},
+    {-5, 7, COLOUR(PanelText), Text("arcctg sqr  ")},
+    {-5, 8, COLOUR(PanelText), Text("sqrt exp    ")},
+    {-5, 9, COLOUR(PanelText), Text("ln lg abs   ")},
+    {-5, 10, COLOUR(PanelText), Text("trunc round ")},
+    {-5, 11, COLOUR(PanelText), Text("rad grad    ")},
+    {-8, 12, COLOUR(OperationsRule), Text("═══")},          // W - 5 stays blank
+    {-4, 12, COLOUR(HeadingText), Text("ОПЕРАЦИИ")},        // W + 4 stays blank
+    {5, 12, COLOUR(OperationsRule), Text("═══════")},       // to the right edge
+    {-5, 13, COLOUR(PanelText), Text("+  -  *  /  ^")},
+};
+// The divider, column W - 9, rows 3 to 13: it meets the rules of rows 3 and 12.
+constexpr auto Divider = MakeString("╦║║║║║║║║╠║");
+#undef COLOUR
+
+uint8_t ColourOf(uint8_t field) { return reinterpret_cast<const uint8_t*>(&CalcSettings)[field]; }
 
 void WriteAt(uint8_t col, uint8_t row, TextView t)
 {
@@ -44,38 +64,20 @@ void Repeat(char c, uint8_t count)
     for (; count; --count) ConsoleWrite(c);
 }
 
-// The reference panel and the divider left of it, in inner coordinates:
-// the panel runs from column W - 8 to the right edge, W + 11.
+// The reference panel and the divider left of it: the panel runs from
+// inner column W - 8 to the right edge, W + 11.
 void DrawReferencePanel()
 {
-    const CalcSettingsBlock& s = CalcSettings;
     uint8_t w = CalcGeometry.W();
-    SetForeground(s.RuleColour);
-    WriteAt(uint8_t(w - 8), 3, RuleLeft);
-    SetForeground(s.HeadingText);
-    ConsoleWrite(FunctionsHeading);
-    SetForeground(s.RuleColour);
-    ConsoleWrite(RuleRight);
-
-    SetForeground(s.PanelText);
-    for (uint8_t k = 0; k < 8; ++k) WriteAt(uint8_t(w - 5), uint8_t(4 + k), FunctionLines[k]);
-
-    SetForeground(s.OperationsRule);
-    MoveCursor(uint8_t(w - 8), 12);
-    Repeat(DoubleRule, 3);
-    SetForeground(s.HeadingText);
-    WriteAt(uint8_t(w - 4), 12, OperationsHeading);
-    SetForeground(s.OperationsRule);
-    MoveCursor(uint8_t(w + 5), 12);
-    Repeat(DoubleRule, 7);
-    SetForeground(s.PanelText);
-    WriteAt(uint8_t(w - 5), 13, OperatorLine);
-
-    SetForeground(s.RuleColour);
+    for (const PanelText& t : Panel) {
+        SetForeground(ColourOf(t.colour));
+        WriteAt(uint8_t(w + t.column), t.row, t.text);
+    }
+    SetForeground(CalcSettings.RuleColour);
     uint8_t divider = uint8_t(w - 9);
-    for (uint8_t row = 3; row <= 13; ++row) {
-        MoveCursor(divider, row);
-        ConsoleWrite(row == 3 ? DividerDown : row == 12 ? DividerRight : Divider);
+    for (uint8_t k = 0; k < Divider.length; ++k) {
+        MoveCursor(divider, uint8_t(3 + k));
+        ConsoleWrite(Divider.chars[k]);
     }
     if (VisibleVariableCount > 11) {   // a taller window: close the panel
         MoveCursor(divider, 14);

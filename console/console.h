@@ -65,13 +65,15 @@ void SetBright();
 void SetDim();
 
 // --- direct cell writes (the cursor is not moved) --------------------------------
-// Screen-absolute; every byte is a cell character (07h shows as a bullet).
+// Screen-absolute; every byte is a cell character (07h shows as a bullet);
+// cut at the right edge, nothing off the screen.
 void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr);
 // Window-relative; the attribute is mapped to its monochrome equivalent in
 // the monochrome modes.
 void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr);
 // Starts in attrs[0]; the bytes 01h to 03h are not shown but select attrs[1]
-// to attrs[3]; the byte of the attribute in force selects the previous one.
+// to attrs[3]; the byte of the attribute in force goes back to the one it
+// replaced (the marks nest).
 void PutTextMarked(TextView s, uint8_t row, uint8_t col, const TextAttr attrs[4]);
 // The border of a box, single vertical and double horizontal lines, with the
 // title centred on the top edge; the inside is not touched.

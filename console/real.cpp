@@ -14,17 +14,19 @@ struct Decimal {
 };
 
 // y = significand * 2^(e - 63); its nearest whole number, ties to even.
-// y lies in [1E17, 1E18) here, well inside 64 bits.
+// y lies in [1E17, 1E18) here: e is 56 to 59, a shift of 4 to 7 bits,
+// done one bit at a time to keep the 16-bit code short.
 uint64_t RoundedToUInt64(Extended y)
 {
-    int32_t e = int32_t(y.signExponent & 0x7FFF) - 16383;
-    int32_t shift = 63 - e;
-    if (shift <= 0) return y.significand;
-    if (shift >= 64) return 0;
-    uint64_t whole = y.significand >> shift;
-    uint64_t rest = y.significand & ((uint64_t(1) << shift) - 1);
-    uint64_t half = uint64_t(1) << (shift - 1);
-    if (rest > half || (rest == half && (whole & 1))) ++whole;
+    int32_t shift = 63 - (int32_t(y.signExponent & 0x7FFF) - 16383);
+    uint64_t whole = y.significand;
+    bool half = false, below = false;   // the first bit shifted out, and any after it
+    for (; shift > 0; --shift) {
+        below |= half;
+        half = whole & 1;
+        whole >>= 1;
+    }
+    if (half && (below || (whole & 1))) ++whole;
     return whole;
 }
 
@@ -94,7 +96,7 @@ char DigitAt(const Decimal& d, int32_t place)
 
 using RealText = ShortString<64>;
 
-void Scientific(RealText& t, bool negative, Decimal d)
+void Scientific(RealText& t, bool negative, Decimal& d)
 {
     constexpr uint8_t Shown = 15;
     RoundTo(d, Shown);
@@ -108,12 +110,13 @@ void Scientific(RealText& t, bool negative, Decimal d)
     for (uint16_t unit = 1000; unit; unit /= 10) t.Append(char('0' + e / unit % 10));
 }
 
-// False when the text would not fit (a value far beyond the program's range).
-bool Fixed(RealText& t, bool negative, Decimal d, uint8_t decimals)
+// False (and d untouched) when the text would not fit: a value far beyond
+// the program's range. The rounding may carry into one more whole digit.
+bool Fixed(RealText& t, bool negative, Decimal& d, uint8_t decimals)
 {
+    if (1 + (d.exponent + 2) + 1 + decimals > int32_t(t.Capacity())) return false;
     RoundTo(d, d.exponent + 1 + decimals);
     int32_t whole = d.exponent >= 0 ? d.exponent + 1 : 1;
-    if (1 + whole + 1 + decimals > int32_t(t.Capacity())) return false;
     if (negative) t.Append('-');
     for (int32_t place = whole - 1; place >= 0; --place) t.Append(DigitAt(d, place));
     if (decimals) t.Append('.');
@@ -134,10 +137,8 @@ void ConsoleWrite(Real64 value, uint8_t width, int8_t decimals)
     } else {
         Decimal d{};
         if (!IsZero(x)) d = DigitsOf(Abs(x));
-        if (decimals < 0 || !Fixed(text, negative, d, uint8_t(decimals > 40 ? 40 : decimals))) {
-            text.Clear();
+        if (decimals < 0 || !Fixed(text, negative, d, uint8_t(decimals > 40 ? 40 : decimals)))
             Scientific(text, negative, d);
-        }
     }
     for (; width > text.length; --width) ConsoleWrite(' ');
     ConsoleWrite(text.View());

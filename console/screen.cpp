@@ -72,6 +72,7 @@ void video::PutCell(uint8_t col, uint8_t row, uint8_t ch, TextAttr attr)
 
 void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr)
 {
+    if (row < 1 || row > ScreenRows || col < 1) return;
     for (uint8_t i = 0; i < s.length && col + i <= ScreenColumns; ++i)
         PutCell(uint8_t(col + i), row, uint8_t(s.chars[i]), attr);
 }
@@ -93,12 +94,12 @@ TextAttr MonochromeOf(TextAttr a)
 void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr)
 {
     if (IsMonochrome()) attr = MonochromeOf(attr);
-    uint8_t absRow = uint8_t(Window.top + row - 1);
-    if (row < 1 || absRow > Window.bottom) return;
+    unsigned absRow = Window.top + row - 1u;
+    if (row < 1 || col < 1 || absRow > Window.bottom) return;
     for (uint8_t i = 0; i < s.length; ++i) {
         unsigned absCol = Window.left + col - 1 + i;
         if (absCol > Window.right) break;
-        PutCell(uint8_t(absCol), absRow, uint8_t(s.chars[i]), attr);
+        PutCell(uint8_t(absCol), uint8_t(absRow), uint8_t(s.chars[i]), attr);
     }
 }
 
@@ -106,6 +107,7 @@ void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr)
 // same mark again goes back to it.
 void PutTextMarked(TextView s, uint8_t row, uint8_t col, const TextAttr attrs[4])
 {
+    if (row < 1 || row > ScreenRows || col < 1) return;
     uint8_t before[8];
     uint8_t depth = 0, current = 0;
     for (uint8_t i = 0; i < s.length && col <= ScreenColumns; ++i) {

@@ -7,10 +7,9 @@
 // 1E38, the largest magnitude of a result, an argument or a sum: the 80-bit
 // value nearest to 10^38.
 constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
-// pi, pi/2 and 180/pi, each the 80-bit value nearest to it.
-constexpr Extended Pi{0xC90FDAA22168C235ull, 0x4000};
-constexpr Extended HalfPi{0xC90FDAA22168C235ull, 0x3FFF};
-constexpr Extended DegreesPerRadian{0xE52EE0D31E0FBDC3ull, 0x4004};
+// pi, pi/2 and 180/pi are the arithmetic's ExtendedPi, ExtendedHalfPi and
+// ExtendedDegreesPerRadian.
+
 // Below this exponent e^t is taken as 0.
 constexpr int32_t UnderflowExponent = -1419;
 // The largest whole exponent of a power, and the bound of the functions that
@@ -20,13 +19,19 @@ constexpr int32_t LargestWhole = 2147483647;
 constexpr Real64 SqrBound{0x43E158E460913D00ull};
 
 // ln(MagnitudeLimit), stored as a double: the bound of the overflow tests
-// made by logarithms. Computed from MagnitudeLimit each time it is asked for.
+// made by logarithms. Computed from MagnitudeLimit (once: the same bits
+// every time).
 Extended LnMagnitudeLimit();
 
-// Comparisons of 80-bit values.
+// Comparisons of 80-bit values, out of line: the inline operators of the
+// arithmetic copy both operands once more at every use.
 bool Greater(Extended a, Extended b);
 bool Less(Extended a, Extended b);
 bool Equal(Extended a, Extended b);
+// The overflow test by logarithms of a product or a quotient of nonzero a
+// and b: ln|a| + ln|b| (ln|a| - ln|b|) above LnMagnitudeLimit.
+bool LogarithmsAbove(Extended a, Extended b, bool quotient);
+
 inline Extended Int(int32_t v) { return FromInt32(v); }
 // A value rounded to a double where the engine stores it, and read back.
 Extended Stored(Extended a);

@@ -11,6 +11,10 @@ Real64 TempValues[MaxTemps];
 uint8_t TempCount;
 uint8_t NestingCount;
 
+// Kept out of line where inlining would put its locals into every frame
+// of the recursion.
+#define NOINLINE __attribute__((noinline))
+
 namespace {
 
 // The operands and operators of the flat level being evaluated. A level
@@ -119,7 +123,9 @@ void ReplaceByTempRef(LevelText& t, unsigned from, unsigned to, unsigned n)
     t.length -= (to - from + 1) - 3;
 }
 
-// Step 3 of a level: each group in turn, inner groups first, to a temporary.
+// The groups of a level, from the left: each evaluated as a level of its own
+// (its inner groups first), given to the function named before it, stored as
+// the next temporary and replaced in the text by its reference.
 bool EvaluateGroups(LevelText& t, bool& functionApplied, uint8_t& code)
 {
     while (unsigned q = FirstOpenParen(View(t))) {
@@ -142,74 +148,82 @@ bool EvaluateGroups(LevelText& t, bool& functionApplied, uint8_t& code)
     return true;
 }
 
-// The operator rules. X and Y are the stored left and right values; false
-// with the code of the failing rule.
-bool Power(Extended x, Extended y, Extended lnLimit, Extended& r, uint8_t& code)
+// The operator rules. X and Y are the stored left and right values; the
+// result is rounded to a double as it is stored, or the code of the failing
+// rule comes back. Each rule is a frame of its own, so only the one applied
+// sits on the stack.
+
+// A positive base is always raised through its logarithm.
+NOINLINE bool PowerOfPositive(Extended x, Extended y, Real64& out, uint8_t& code)
 {
-    Extended zero = Int(0);
-    if (Greater(x, zero)) {
-        Extended t = Mul(Ln(x), y);
-        if (Greater(t, lnLimit)) return Fail(code, ErrResultTooLarge);
-        r = Greater(t, Int(UnderflowExponent)) ? Exp(t) : zero;
-        return true;
-    }
-    if (IsZero(x) && Less(y, zero)) return Fail(code, ErrInvalidOperation);
-    if (Less(x, zero) && Greater(Mul(Ln(Abs(x)), y), lnLimit)) return Fail(code, ErrResultTooLarge);
+    Extended t = Mul(Ln(x), y);
+    if (Greater(t, LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
+    out = Greater(t, Int(UnderflowExponent)) ? ToReal64(Exp(t)) : Real64{0};
+    return true;
+}
+
+// Zero and negative bases need a whole exponent.
+NOINLINE bool Power(Real64 left, Real64 right, Real64& out, uint8_t& code)
+{
+    Extended x = FromReal64(left), y = FromReal64(right);
+    if (Greater(x, Int(0))) return PowerOfPositive(x, y, out, code);
+    if (IsZero(x) && Less(y, Int(0))) return Fail(code, ErrInvalidOperation);
+    if (Less(x, Int(0)) && Greater(Mul(Ln(Abs(x)), y), LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
     if (Greater(Abs(y), Int(LargestWhole))) return Fail(code, ErrInvalidOperation);
     bool ok;
     int32_t n = ToInt32Trunc(y, ok);
     if (!Equal(Int(n), y)) return Fail(code, ErrInvalidOperation);
-    r = FromReal64(IntegerPower(ToReal64(x), n));
+    out = IntegerPower(left, n);
     return true;
 }
 
-bool Product(Extended x, Extended y, Extended lnLimit, Extended& r, uint8_t& code)
+NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
 {
+    Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(x) || IsZero(y)) {
-        r = Int(0);
+        out = Real64{0};
         return true;
     }
-    if (Greater(Add(Ln(Abs(x)), Ln(Abs(y))), lnLimit)) return Fail(code, ErrResultTooLarge);
-    r = Mul(x, y);
+    if (LogarithmsAbove(x, y, false)) return Fail(code, ErrResultTooLarge);
+    out = ToReal64(Mul(x, y));
     return true;
 }
 
-bool Quotient(Extended x, Extended y, Extended lnLimit, Extended& r, uint8_t& code)
+NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
 {
+    Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(y)) return Fail(code, ErrDivisionByZero);
     if (IsZero(x)) {
-        r = Int(0);
+        out = Real64{0};
         return true;
     }
-    if (Greater(Sub(Ln(Abs(x)), Ln(Abs(y))), lnLimit)) return Fail(code, ErrResultTooLarge);
-    r = Div(x, y);
+    if (LogarithmsAbove(x, y, true)) return Fail(code, ErrResultTooLarge);
+    out = ToReal64(Div(x, y));
     return true;
 }
 
 // Sums and differences are bounded directly by 1E38.
-bool Bounded(Extended sum, Extended& r, uint8_t& code)
+NOINLINE bool Sum(Real64 left, Real64 right, bool subtract, Real64& out, uint8_t& code)
 {
+    Extended x = FromReal64(left), y = FromReal64(right);
+    Extended sum = subtract ? Sub(x, y) : Add(x, y);
     if (Greater(Abs(sum), MagnitudeLimit)) return Fail(code, ErrResultTooLarge);
-    r = sum;
+    out = ToReal64(sum);
     return true;
 }
 
-bool ApplyOperator(char op, Real64 left, Real64 right, Extended lnLimit, Real64& out, uint8_t& code)
+bool ApplyOperator(char op, Real64 x, Real64 y, Real64& out, uint8_t& code)
 {
-    Extended x = FromReal64(left), y = FromReal64(right), r;
-    bool ok;
     switch (op) {
-    case '^': ok = Power(x, y, lnLimit, r, code); break;
-    case '*': ok = Product(x, y, lnLimit, r, code); break;
-    case '/': ok = Quotient(x, y, lnLimit, r, code); break;
-    case '+': ok = Bounded(Add(x, y), r, code); break;
-    default: ok = Bounded(Sub(x, y), r, code); break;
+    case '^': return Power(x, y, out, code);
+    case '*': return Product(x, y, out, code);
+    case '/': return Quotient(x, y, out, code);
+    default: return Sum(x, y, op == '-', out, code);
     }
-    if (ok) out = ToReal64(r);
-    return ok;
 }
 
-// Step 5: the operands into OperandValues and the operators between them.
+// A level without groups split at its operators: the operands into
+// OperandValues, the operators between them into Operators.
 bool SplitLevel(TextView t, unsigned& operators, uint8_t& code)
 {
     unsigned start = 1, operands = 0;
@@ -229,9 +243,9 @@ bool SplitLevel(TextView t, unsigned& operators, uint8_t& code)
     return true;
 }
 
-// Step 6: one pass applies the operators `a` and `b` (the same for ^) from
+// One pass applies the operators `a` and `b` (the same for ^) from
 // the left; each result takes the place of its two operands.
-bool OperatorPass(char a, char b, unsigned& operators, Extended lnLimit, uint8_t& code)
+bool OperatorPass(char a, char b, unsigned& operators, uint8_t& code)
 {
     unsigned i = 0;
     while (i < operators) {
@@ -240,7 +254,7 @@ bool OperatorPass(char a, char b, unsigned& operators, Extended lnLimit, uint8_t
             ++i;
             continue;
         }
-        if (!ApplyOperator(op, OperandValues[i], OperandValues[i + 1], lnLimit, OperandValues[i], code))
+        if (!ApplyOperator(op, OperandValues[i], OperandValues[i + 1], OperandValues[i], code))
             return false;
         for (unsigned j = i + 1; j < operators; ++j) {
             Operators[j - 1] = Operators[j];
@@ -272,18 +286,18 @@ bool IsExponentSign(TextView t, unsigned i)
 
 // Up to this many factors the power is multiplied out, each product rounded
 // to a double. Beyond it |X| is within 9% of 1 or the power is far below the
-// smallest double (the logarithm test of ^ bounds it), and it is raised by
-// squaring in 80-bit precision instead: at most 62 steps, and closer to the
-// exact power than a long run of rounded products.
+// smallest double (the logarithm test of ^ bounds it), and a loop of up to
+// 2^31 products would take minutes: the power is then e^(N ln|X|) in 80-bit
+// precision with the sign of X^N, within a unit in the last place of the
+// exact power (a long chain of rounded products, or of squarings, drifts
+// further from it).
 constexpr uint32_t MultipliedFactors = 1100;
 
-static Extended PowerBySquaring(Extended base, uint32_t m)
+static Extended PowerByLogarithm(Extended base, uint32_t m)
 {
-    Extended p = Int(1);
-    for (; m != 0; m >>= 1) {
-        if (m & 1) p = Mul(p, base);
-        if (m > 1) base = Mul(base, base);
-    }
+    Extended t = Mul(FromUInt64(m), Ln(Abs(base)));
+    Extended p = Greater(t, Int(UnderflowExponent)) ? Exp(t) : Int(0);
+    if (SignBit(base) && (m & 1)) p = Neg(p);
     return Stored(p);
 }
 
@@ -297,7 +311,7 @@ Real64 IntegerPower(Real64 x, int32_t n)
     if (m <= MultipliedFactors) {
         for (uint32_t i = 0; i < m; ++i) p = Stored(Mul(p, base));
     } else {
-        p = PowerBySquaring(base, m);
+        p = PowerByLogarithm(base, m);
     }
     if (n < 0) p = Div(Int(1), p);
     return ToReal64(p);
@@ -306,7 +320,7 @@ Real64 IntegerPower(Real64 x, int32_t n)
 bool ReadOperand(TextView t, Real64& value, uint8_t& code)
 {
     if (t.length == 2 && At(t, 1) == 'p' && At(t, 2) == 'i') {
-        value = ToReal64(Pi);
+        value = ToReal64(ExtendedPi);
         return true;
     }
     if (t.length == 1 && IsVariableLetter(At(t, 1))) {
@@ -350,6 +364,38 @@ bool CheckOperands(TextView t, uint8_t& code)
     return true;
 }
 
+// The work of a level that does not recurse stays out of line, so that the
+// frames of the nested levels hold only what the recursion needs.
+
+// A literal (within parentheses or not) whose exponent is negative and
+// below -38.
+NOINLINE static bool ExponentBelowMinimum(TextView t)
+{
+    uint8_t ePos, eCount, code;
+    bool valid;
+    TextView bare = StripEnclosingParens(t);
+    return IsNumberSyntax(bare, ePos, eCount, code) && ePos != 0 && At(bare, ePos + 1u) == '-'
+           && ExponentOf(bare, ePos, valid) < -38;
+}
+
+// A level without groups: its operands checked, then read, then the three
+// passes over its operators: ^, then * and /, then + and -.
+NOINLINE static bool EvaluateFlat(TextView t, Real64& value, uint8_t& code)
+{
+    unsigned operators;
+    if (!CheckOperands(t, code) || !SplitLevel(t, operators, code)) return false;
+    if (!OperatorPass('^', '^', operators, code) || !OperatorPass('*', '/', operators, code)
+        || !OperatorPass('+', '-', operators, code))
+        return false;
+    value = OperandValues[0];
+    return true;
+}
+
+NOINLINE static bool AboveMagnitudeLimit(Real64 v)
+{
+    return Greater(Abs(FromReal64(v)), MagnitudeLimit);
+}
+
 bool EvaluateLevel(LevelText t, Real64& value, uint8_t& code)
 {
     // The level's text as received is only looked at again when the value
@@ -358,12 +404,7 @@ bool EvaluateLevel(LevelText t, Real64& value, uint8_t& code)
     bool asReceivedIsNumber = CheckNumberText(View(t), asReceivedCode);
     bool FunctionApplied = false;
 
-    uint8_t ePos, eCount, syntaxCode;
-    bool valid;
-    TextView bare = StripEnclosingParens(View(t));
-    if (IsNumberSyntax(bare, ePos, eCount, syntaxCode) && ePos != 0 && At(bare, ePos + 1u) == '-'
-        && ExponentOf(bare, ePos, valid) < -38)
-        return Fail(code, ErrNumberBelowMinimum);
+    if (ExponentBelowMinimum(View(t))) return Fail(code, ErrNumberBelowMinimum);
 
     if (t.length == 0) return Fail(code, ErrInputError);
     char first = t.chars[0];
@@ -375,20 +416,10 @@ bool EvaluateLevel(LevelText t, Real64& value, uint8_t& code)
     }
 
     if (!EvaluateGroups(t, FunctionApplied, code)) return false;
-    if (!CheckOperands(View(t), code)) return false;
+    if (!EvaluateFlat(View(t), value, code)) return false;
 
-    unsigned operators;
-    if (!SplitLevel(View(t), operators, code)) return false;
-    if (operators > 0) {
-        Extended lnLimit = LnMagnitudeLimit();
-        if (!OperatorPass('^', '^', operators, lnLimit, code)) return false;
-        if (!OperatorPass('*', '/', operators, lnLimit, code)) return false;
-        if (!OperatorPass('+', '-', operators, lnLimit, code)) return false;
-    }
-
-    value = OperandValues[0];
     code = ErrNone;
-    if (Greater(Abs(FromReal64(value)), MagnitudeLimit)) {
+    if (AboveMagnitudeLimit(value)) {
         if (FunctionApplied) return Fail(code, ErrArgumentTooLarge);
         if (asReceivedIsNumber) return Fail(code, ErrNumberTooLarge);
         // Not a literal: the level stands, with the code of the literal test

@@ -6,7 +6,7 @@
 
 namespace {
 
-// A function of the library: false with `code` on refusal, else the value.
+// A function's own rule: false with `code` on refusal, else the value.
 using FunctionRule = bool (*)(Extended x, uint8_t& code, Extended& r);
 
 bool Refuse(uint8_t& code, uint8_t why)
@@ -14,8 +14,6 @@ bool Refuse(uint8_t& code, uint8_t why)
     code = why;
     return false;
 }
-
-bool BeyondWhole(Extended x) { return Greater(Abs(x), Int(LargestWhole)); }
 
 // Truncation toward zero to 32 bits; callers have bounded x by LargestWhole.
 int32_t Trunc(Extended x)
@@ -26,28 +24,24 @@ int32_t Trunc(Extended x)
 
 bool IsWhole(Extended x) { return Equal(Int(Trunc(x)), x); }
 
-// pi * x / 180, in that order.
-Extended Radians(Extended x) { return Div(Mul(Pi, x), Int(180)); }
-// x * 180 / pi, in that order.
-Extended Degrees(Extended x) { return Div(Mul(x, Int(180)), Pi); }
+// pi * x / 180 and x * 180 / pi, each in that order.
+Extended Radians(Extended x) { return Div(Mul(ExtendedPi, x), Int(180)); }
+Extended Degrees(Extended x) { return Div(Mul(x, Int(180)), ExtendedPi); }
 
-// ln|a| - ln|b| > LnMagnitudeLimit: a / b would pass 1E38.
+// ln|a| - ln|b| > LnMagnitudeLimit: a / b would pass 1E38 (b = 0 too).
 bool QuotientTooLarge(Extended a, Extended b)
 {
-    if (IsZero(b)) return true;
-    return Greater(Sub(Ln(Abs(a)), Ln(Abs(b))), LnMagnitudeLimit());
+    return IsZero(b) || LogarithmsAbove(a, b, true);
 }
 
-bool FnSin(Extended x, uint8_t& code, Extended& r)
+bool FnSin(Extended x, uint8_t&, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     r = Sin(Radians(x));
     return true;
 }
 
-bool FnCos(Extended x, uint8_t& code, Extended& r)
+bool FnCos(Extended x, uint8_t&, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     r = Cos(Radians(x));
     return true;
 }
@@ -56,7 +50,6 @@ bool FnCos(Extended x, uint8_t& code, Extended& r)
 // the bound, where a wrapped sum would miss the odd multiples of 90 degrees.
 bool FnTg(Extended x, uint8_t& code, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Refuse(code, ErrInvalidArgument);
     Extended s = Sin(Radians(x));
     if (IsZero(s)) {
@@ -71,7 +64,6 @@ bool FnTg(Extended x, uint8_t& code, Extended& r)
 
 bool FnCtg(Extended x, uint8_t& code, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     if (IsWhole(x) && Trunc(x) % 180 == 0) return Refuse(code, ErrInvalidArgument);
     Extended c = Cos(Radians(x));
     if (IsZero(c)) {
@@ -84,18 +76,15 @@ bool FnCtg(Extended x, uint8_t& code, Extended& r)
     return true;
 }
 
-// arctan(x / sqrt(1 - x*x)), the arcsine in radians for |x| < 1.
-Extended ArcSinRadians(Extended x)
-{
-    return Atan(Div(x, Sqrt(Sub(Int(1), Mul(x, x)))));
-}
+// arctan(x / sqrt(1 - x*x)): the arcsine in radians for |x| < 1.
+Extended ArcSinRadians(Extended x) { return Atan(Div(x, Sqrt(Sub(Int(1), Mul(x, x))))); }
 
 bool FnArcSin(Extended x, uint8_t& code, Extended& r)
 {
     if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(90);
     else if (Equal(x, Int(-1))) r = Int(-90);
-    else r = Div(Mul(ArcSinRadians(x), Int(180)), Pi);
+    else r = Div(Mul(ArcSinRadians(x), Int(180)), ExtendedPi);
     return true;
 }
 
@@ -104,7 +93,7 @@ bool FnArcCos(Extended x, uint8_t& code, Extended& r)
     if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(0);
     else if (Equal(x, Int(-1))) r = Int(180);
-    else r = Mul(Sub(HalfPi, ArcSinRadians(x)), DegreesPerRadian);
+    else r = Mul(Sub(ExtendedHalfPi, ArcSinRadians(x)), ExtendedDegreesPerRadian);
     return true;
 }
 
@@ -155,16 +144,14 @@ bool FnSqr(Extended x, uint8_t& code, Extended& r)
     return true;
 }
 
-bool FnTrunc(Extended x, uint8_t& code, Extended& r)
+bool FnTrunc(Extended x, uint8_t&, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     r = Int(Trunc(x));
     return true;
 }
 
-bool FnRound(Extended x, uint8_t& code, Extended& r)
+bool FnRound(Extended x, uint8_t&, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     bool ok;
     r = Int(ToInt32Round(x, ok));   // ties to even, as the x87 rounds
     return true;
@@ -177,70 +164,84 @@ bool FnAbs(Extended x, uint8_t&, Extended& r)
 }
 
 // Whole turns are dropped from the whole degrees; the fraction keeps its sign.
-bool FnRad(Extended x, uint8_t& code, Extended& r)
+bool FnRad(Extended x, uint8_t&, Extended& r)
 {
-    if (BeyondWhole(x)) return Refuse(code, ErrArgumentTooLarge);
     int32_t n = Trunc(x);
-    Extended reduced = Add(Int(n % 360), Sub(x, Int(n)));
-    r = Div(Mul(reduced, Pi), Int(180));
+    r = Div(Mul(Add(Int(n % 360), Sub(x, Int(n))), ExtendedPi), Int(180));
     return true;
 }
 
-bool FnGrad(Extended x, uint8_t& code, Extended& r)
+bool FnGrad(Extended x, uint8_t&, Extended& r)
 {
-    Extended bound = Div(Mul(Int(LargestWhole), Pi), Int(180));
-    if (Greater(Abs(x), bound)) return Refuse(code, ErrArgumentTooLarge);
     Extended d = Degrees(x);
     int32_t n = Trunc(d);
     r = Add(Int(n % 360), Sub(d, Int(n)));
     return true;
 }
 
+// The bound a function checks first, after the 1E38 of every function.
+enum class Bound : uint8_t {
+    None,
+    Whole,          // |x| <= 2147483647
+    WholeRadians,   // |x| <= 2147483647 * pi / 180
+};
+
 struct FunctionEntry {
     TextView name;
+    Bound bound;
     FunctionRule rule;
 };
 
 // Compared by the whole name, in this order.
 constexpr FunctionEntry Functions[] = {
-    {{"sin", 3}, FnSin},          // sine of degrees
-    {{"cos", 3}, FnCos},          // cosine of degrees
-    {{"tg", 2}, FnTg},            // tangent; odd multiples of 90 refused
-    {{"ctg", 3}, FnCtg},          // cotangent; multiples of 180 refused
-    {{"arcsin", 6}, FnArcSin},    // in degrees, -90..90
-    {{"arccos", 6}, FnArcCos},    // in degrees, 0..180
-    {{"arctg", 5}, FnArcTg},      // in degrees
-    {{"arcctg", 6}, FnArcCtg},    // in degrees, 90 - arctg
-    {{"lg", 2}, FnLg},            // decimal logarithm
-    {{"ln", 2}, FnLn},            // natural logarithm
-    {{"exp", 3}, FnExp},          // e^x, 0 far below
-    {{"sqrt", 4}, FnSqrt},        // square root
-    {{"sqr", 3}, FnSqr},          // square
-    {{"trunc", 5}, FnTrunc},      // toward zero, 32 bits
-    {{"round", 5}, FnRound},      // to nearest, ties to even, 32 bits
-    {{"abs", 3}, FnAbs},          // magnitude
-    {{"rad", 3}, FnRad},          // degrees to radians, whole turns dropped
-    {{"grad", 4}, FnGrad},        // radians to degrees, whole turns dropped
+    {{"sin", 3}, Bound::Whole, FnSin},               // sine of degrees
+    {{"cos", 3}, Bound::Whole, FnCos},               // cosine of degrees
+    {{"tg", 2}, Bound::Whole, FnTg},                 // tangent; odd multiples of 90 refused
+    {{"ctg", 3}, Bound::Whole, FnCtg},               // cotangent; multiples of 180 refused
+    {{"arcsin", 6}, Bound::None, FnArcSin},          // in degrees, -90..90
+    {{"arccos", 6}, Bound::None, FnArcCos},          // in degrees, 0..180
+    {{"arctg", 5}, Bound::None, FnArcTg},            // in degrees
+    {{"arcctg", 6}, Bound::None, FnArcCtg},          // in degrees, 90 - arctg
+    {{"lg", 2}, Bound::None, FnLg},                  // decimal logarithm
+    {{"ln", 2}, Bound::None, FnLn},                  // natural logarithm
+    {{"exp", 3}, Bound::None, FnExp},                // e^x, 0 far below
+    {{"sqrt", 4}, Bound::None, FnSqrt},              // square root
+    {{"sqr", 3}, Bound::None, FnSqr},                // square, up to 1E19
+    {{"trunc", 5}, Bound::Whole, FnTrunc},           // toward zero, 32 bits
+    {{"round", 5}, Bound::Whole, FnRound},           // to nearest, ties to even, 32 bits
+    {{"abs", 3}, Bound::None, FnAbs},                // magnitude
+    {{"rad", 3}, Bound::Whole, FnRad},               // degrees to radians, whole turns dropped
+    {{"grad", 4}, Bound::WholeRadians, FnGrad},      // radians to degrees, whole turns dropped
 };
+
+bool WithinBound(Bound b, Extended magnitude)
+{
+    switch (b) {
+    case Bound::Whole: return !Greater(magnitude, Int(LargestWhole));
+    case Bound::WholeRadians: return !Greater(magnitude, Div(Mul(Int(LargestWhole), ExtendedPi), Int(180)));
+    default: return true;
+    }
+}
 
 }  // namespace
 
 bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result)
 {
-    FunctionRule rule = nullptr;
-    for (const FunctionEntry& f : Functions)
-        if (SameText(f.name, name)) {
-            rule = f.rule;
+    const FunctionEntry* f = nullptr;
+    for (const FunctionEntry& e : Functions)
+        if (SameText(e.name, name)) {
+            f = &e;
             break;
         }
-    if (!rule) {
+    if (!f) {
         result = Real64{0};
         return Refuse(code, ErrInputError);
     }
     Extended a = FromReal64(x);
     if (Greater(Abs(a), MagnitudeLimit)) return Refuse(code, ErrArgumentTooLarge);
+    if (!WithinBound(f->bound, Abs(a))) return Refuse(code, ErrArgumentTooLarge);
     Extended r;
-    if (!rule(a, code, r)) return false;
+    if (!f->rule(a, code, r)) return false;
     result = ToReal64(r);
     code = ErrNone;
     return true;

@@ -244,7 +244,7 @@ Real64 TextToReal(TextView text, int16_t& position)
     const unsigned n = text.length;
     auto fail = [&](unsigned at) {
         position = static_cast<int16_t>(at);
-        return ToReal64(FromInt32(0));
+        return Real64{0};
     };
     while (i <= n && At(text, i) == ' ') ++i;
     bool negative = false;

@@ -14,7 +14,7 @@ std::string Show(Extended a)
     return buf;
 }
 
-constexpr int kRandomPairs = 2'000'000;
+constexpr int kRandomPairs = 2'000'000 / kRandomShare;
 
 struct BinaryCase {
     const char* name;

@@ -25,8 +25,11 @@ ErrorTally Measure(const FunctionCase& f, int count, const std::function<Extende
         x.Set(a);
         f.exact(y.get(), x.get(), MPFR_RNDN);
         Extended got = f.ours(a);
-        double err = y.UlpError(got);
-        tally.Add(a, err, SameBits(got, y.Rounded()));
+        bool correct = SameBits(got, y.Rounded());
+        // Past the largest Extended the correct result is infinity, at no
+        // finite distance: count it as the half ulp it is.
+        double err = correct && IsInfinite(got) ? 0.5 : y.UlpError(got);
+        tally.Add(a, err, correct);
     }
     return tally;
 }
@@ -47,7 +50,7 @@ Extended FromParts(uint64_t sig, int exp, bool sign = false)   // sig * 2^(exp -
     return Extended{sig | (uint64_t(1) << 63), uint16_t((exp + 16383) | (sign ? 0x8000 : 0))};
 }
 
-constexpr int kCount = 60000;
+constexpr int kCount = 60000 / kRandomShare;
 
 TEST(Functions, LnWithinOneUlp)
 {
@@ -72,6 +75,9 @@ TEST(Functions, ExpWithinOneUlp)
     Report("Exp", "up to overflow and underflow", Measure(f, kCount / 2, [&](int) {
         Extended a = FromParts(src.Bits(), int(src.Bits() % 14), src.Bits() & 1);
         return Compare(Abs(a), FromInt32(11350)) == Ordering::Greater ? FromInt32(-11350) : a; }));
+    Report("Exp", "to infinity and into denormals", Measure(f, kCount / 8, [&](int i) {
+        Extended d = FromParts(src.Bits(), int(src.Bits() % 6) - 3);      // up to 16
+        return i % 2 ? Add(FromInt32(11350), d) : Sub(FromInt32(-11360), Mul(d, FromInt32(3))); }));
     Report("Exp", "tiny", Measure(f, kCount / 4, [&](int) {
         return FromParts(src.Bits(), -64 - int(src.Bits() % 16000), src.Bits() & 1); }));
     Report("Exp", "whole numbers and halves", Measure(f, 2000, [&](int i) {
@@ -117,6 +123,8 @@ TEST(Functions, AtanWithinOneUlp)
     OperandSource src(14);
     Report("Atan", "whole range", Measure(f, kCount, [&](int) {
         return src.With(uint16_t(1 + src.Bits() % 0x7FFE), src.Bits() & 1); }));
+    Report("Atan", "denormals", Measure(f, 1000, [&](int) {
+        return Extended{src.Bits() >> 1, uint16_t(src.Bits() & 0x8000)}; }));
     Report("Atan", "near 0, 1, tan(pi/8) and large", Measure(f, kCount, [&](int i) {
         switch (i % 4) {
         case 0: return FromParts(src.Bits(), -int(src.Bits() % 80), src.Bits() & 1);

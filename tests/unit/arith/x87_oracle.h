@@ -8,6 +8,14 @@
 #include <random>
 #include "arith/extended.h"
 
+// The sanitizer build runs the same checks on a quarter of the random
+// operands: it is some ten times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kRandomShare = 4;
+#else
+constexpr int kRandomShare = 1;
+#endif
+
 inline long double ToHost(Extended a)
 {
     long double x = 0;

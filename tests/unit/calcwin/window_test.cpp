@@ -215,6 +215,19 @@ TEST_F(Window, AltF5RedrawsWithTheMarkerKept)
         .Run();
 }
 
+TEST_F(Window, OpenedAgainItShowsTheVariablesAsLeftWithTheMarkerOnA)
+{
+    Session().Keys({key::Down, key::Enter, Char('7'), key::Enter, key::Down}).Run();
+    Session()
+        .Check([] {
+            EXPECT_EQ(MarkerRow(), 9);
+            EXPECT_EQ(ListText('b'), Padded("b = 7", 27));
+            EXPECT_EQ(StripRow(1), u8"a = ПУСТО");
+        })
+        .Run();
+    EXPECT_EQ(Formula('b'), "7");
+}
+
 TEST_F(Window, EraseOldMarkerBlanksLeftOfItsColumnOrBeeps)
 {
     SetWindow(1, 1, 80, 25);

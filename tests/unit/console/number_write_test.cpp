@@ -64,6 +64,7 @@ TEST(NumberWrite, FixedFormRoundsHalfUpAfterEighteenDigits)
         {0.1, 17, 0, "0.10000000000000001"},   // 0.1000000000000000055 to 18 digits
         {1e20, 1, 0, "100000000000000000000.0"},
         {0.0, 3, 0, "0.000"},
+        {-1e300, 5, 0, "-1.00000000000000E+0300"},   // too long for the fixed form
     };
     for (auto& c : cases)
         EXPECT_EQ(Written([&] { ConsoleWrite(R(c.v), c.width, c.decimals); }), c.text) << c.v;

@@ -109,6 +109,9 @@ TEST_F(ScreenServices, PutTextWritesCellsWithoutMovingTheCursor)
     EXPECT_EQ(screen::Attr(3, 80), 0x4Eu);
     EXPECT_EQ(CursorColumnAbs(), 1);
     EXPECT_EQ(CursorRowAbs(), 1);
+    // Row 26 would be the next page's memory: nothing is written.
+    PutText(View("x"), 26, 1, 0x4E);
+    EXPECT_EQ(M().Read8(emu::Linear(0xB800, 4000)), ' ');
 }
 
 TEST_F(ScreenServices, PutTextInWindowIsRelativeAndMonochromeOnMode7)

@@ -132,6 +132,14 @@ TEST_F(Evaluate, TemporariesNumberedAsGroupsFinish)
     EXPECT_EQ(AsDouble(TempValues[1]), 5);
 }
 
+// x^n as n products on the host's x87, each rounded to a double.
+double RoundedProducts(double x, int n)
+{
+    double p = 1;
+    for (int i = 0; i < n; ++i) p = static_cast<double>(static_cast<long double>(p) * x);
+    return p;
+}
+
 TEST_F(Evaluate, PowerRules)
 {
     CheckAll({
@@ -144,6 +152,13 @@ TEST_F(Evaluate, PowerRules)
         {"(-10)^38.5", ErrResultTooLarge},   // the overflow test comes before the whole-number test
         {"2^(-5000)", 0, 0}, {"(-2)^(-200)", 0, 0},
         {"(-0.5)^(-200)", ErrResultTooLarge}, {"(-0.5)^1075", 0, -0.0},
+        // Up to 1100 factors, each product rounded to a double; beyond, a
+        // negative base is raised through its logarithm in 80 bits.
+        {"(-1.01)^1100", 0, RoundedProducts(-1.01, 1100)}, {"(-1.5)^1100", ErrResultTooLarge},
+        {"(-1.0001)^20001", 0, static_cast<double>(-std::pow(static_cast<long double>(1.0001), 20001)), 1},
+        {"(-0.9999)^100000", 0, static_cast<double>(std::pow(static_cast<long double>(0.9999), 100000)), 1},
+        {"(-0.9999999)^(-2147483647)", ErrResultTooLarge}, {"(-0.5)^2147483647", 0, -0.0},
+        {"(-1.00000001)^(-2000000001)", 0, static_cast<double>(-std::pow(static_cast<long double>(1.00000001), -2000000001)), 1},
         {"3^3", 0, 27}, {"7^5", 0, 16807}, {"20^12", 0, 4096000000000000.0}, {"(-3)^33", 0, -5559060566555523.0},
     });
 }

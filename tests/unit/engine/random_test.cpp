@@ -2,70 +2,13 @@
 // code from 0 to 15, agrees with itself on a second call, and (under the
 // sanitizers) never reads or writes outside its tables and texts.
 #include <gtest/gtest.h>
-#include <cstring>
-#include <random>
 #include <string>
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine_test_util.h"
+#include "formula_generator.h"
 
 namespace {
-
-const char* const Alphabet =
-    "0123456789.e+-*/^()     abcdefghijklmnopqrstuvwxyzEPIS"
-    "()()+-*/^....eeeeee#$,\xA6\xE0\t";
-
-const char* const Names[] = {"sin", "cos", "tg", "ctg", "arcsin", "arccos", "arctg", "arcctg", "lg",
-                             "ln", "exp", "sqrt", "sqr", "trunc", "round", "abs", "rad", "grad", "foo"};
-
-class Generator {
-public:
-    explicit Generator(uint32_t seed) : rng_(seed) {}
-
-    std::string Noise()
-    {
-        std::string s;
-        size_t n = Pick(256);
-        size_t alphabet = std::strlen(Alphabet);
-        for (size_t i = 0; i < n; ++i) s += Alphabet[Pick(alphabet)];
-        return s;
-    }
-
-    // A formula by the grammar, nested up to `depth`, with a slip now and then.
-    std::string Formula(int depth)
-    {
-        std::string s = Operand(depth);
-        size_t n = Pick(6);
-        for (size_t i = 0; i < n; ++i) {
-            s += "+-*/^"[Pick(5)];
-            s += Operand(depth);
-        }
-        if (Pick(25) == 0 && !s.empty()) s.erase(Pick(s.size()), 1);
-        return s;
-    }
-
-    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
-
-private:
-    std::string Number()
-    {
-        std::string s = std::to_string(Pick(1000));
-        if (Pick(3) == 0) s += "." + std::to_string(Pick(100));
-        if (Pick(4) == 0) s += std::string("e") + (Pick(2) ? "-" : "") + std::to_string(Pick(60));
-        return s;
-    }
-    std::string Operand(int depth)
-    {
-        switch (depth > 0 ? Pick(6) : Pick(3)) {
-        case 0: return Number();
-        case 1: return Pick(2) ? "pi" : std::string(1, static_cast<char>('a' + Pick(14)));
-        case 2: return "(" + std::string(Pick(4) == 0 ? "-" : "") + Number() + ")";
-        case 3: return "(" + Formula(depth - 1) + ")";
-        default: return Names[Pick(19)] + ("(" + Formula(depth - 1) + ")");
-        }
-    }
-    std::mt19937 rng_;
-};
 
 struct Outcome {
     bool ok;
@@ -119,18 +62,23 @@ TEST(RandomFormulas, AlwaysACodeAndTheSameAnswerTwice)
     EXPECT_GT(successes, 500);
 }
 
-TEST(RandomFormulas, DefaultFieldNeverTooManyOperations)
+// Within the 42 characters of the menu's window no formula reaches the
+// engine's table bounds (codes 2 and 5).
+TEST(RandomFormulas, DefaultFieldNeverReachesTheBounds)
 {
     SetVariables();
     Generator g(42);
     int successes = 0;
     for (int i = 0; i < 3000; ++i) {
-        std::string f = g.Formula(static_cast<int>(g.Pick(4)));
+        std::string f = i % 2 ? g.Formula(static_cast<int>(g.Pick(4))) : g.Noise();
         if (f.size() > FormulaFieldLength) f.resize(FormulaFieldLength);
         CheckFormula(f, successes);
         if (HasFatalFailure()) return;
+        uint8_t code = Evaluate(f).code;
+        ASSERT_NE(code, ErrTooManyOperations) << f;
+        ASSERT_NE(code, ErrFormulaTooComplex) << f;
     }
-    EXPECT_GT(successes, 300);
+    EXPECT_GT(successes, 150);
 }
 
 }  // namespace
