@@ -123,24 +123,64 @@ int Cpu::AddCountRange(uint32_t begin, uint32_t end)
     return int(ranges_.size() - 1);
 }
 
-void Cpu::Note(const std::string& event)
+void Cpu::Note(Event kind, uint8_t vector, uint16_t ax, uint16_t cs, uint16_t ip)
 {
-    events_[nextEvent_ % EventsKept] = event;
+    events_[nextEvent_ % EventsKept] = EventRecord{kind, vector, ax, cs, ip};
     ++nextEvent_;
 }
 
+// The events kept, oldest first; a run of repeats of one or two events
+// (a polling loop) is written once with its count.
 std::string Cpu::RecentEvents() const
 {
-    std::string out;
+    std::vector<EventRecord> list;
     size_t first = nextEvent_ > EventsKept ? nextEvent_ - EventsKept : 0;
-    for (size_t i = first; i < nextEvent_; ++i) out += "  " + events_[i % EventsKept] + "\n";
+    for (size_t i = first; i < nextEvent_; ++i) list.push_back(events_[i % EventsKept]);
+    auto text = [this](const EventRecord& e) {
+        switch (e.kind) {
+        case Event::Software:
+        case Event::Hardware:
+            return (e.kind == Event::Hardware ? "IRQ " + std::to_string(e.vector - 8) + " int " : std::string("int "))
+                   + Hex(e.vector, 2) + "h AX=" + Hex(e.ax, 4) + " from " + Hex(e.cs, 4) + ":" + Hex(e.ip, 4);
+        case Event::Ended: return "program ended, exit code " + std::to_string(e.vector);
+        case Event::DivideOverflow: return std::string("divide overflow");
+        case Event::Fault: return "fault: " + fault_;
+        }
+        return std::string();
+    };
+    std::string out;
+    for (size_t i = 0; i < list.size();) {
+        size_t period = 0, reps = 0;
+        for (size_t p = 1; p <= 2 && !period; ++p) {
+            size_t n = 0;
+            while (i + (n + 1) * p + p <= list.size() + 0 && i + (n + 1) * p < list.size()) {
+                bool same = true;
+                for (size_t k = 0; k < p && same; ++k)
+                    same = i + (n + 1) * p + k < list.size() && list[i + (n + 1) * p + k] == list[i + k];
+                if (!same) break;
+                ++n;
+            }
+            if (n >= 2) {
+                period = p;
+                reps = n + 1;
+            }
+        }
+        if (!period) {
+            out += "  " + text(list[i]) + "\n";
+            ++i;
+            continue;
+        }
+        for (size_t k = 0; k < period; ++k) out += "  " + text(list[i + k]) + "\n";
+        out += "  (the " + std::string(period == 1 ? "line" : "two lines") + " above " + std::to_string(reps) + " times)\n";
+        i += reps * period;
+    }
     return out;
 }
 
 void Cpu::SetFault(const std::string& why)
 {
     if (fault_.empty()) fault_ = why;
-    Note("fault: " + why);
+    Note(Event::Fault, 0);
     uc_emu_stop(uc_);
 }
 
@@ -157,9 +197,16 @@ void Cpu::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* p)
     if (c.irqWaiting_ && c.stopIn_ && --c.stopIn_ == 0) c.limit_ = c.count_;
     if (c.count_ >= c.limit_) {   // the instruction here runs in the next stretch
         uc_emu_stop(uc);
+        c.stoppedAt_ = address;
+        c.stoppedInCode_ = true;
         return;
     }
     ++c.count_;
+    if (c.trace_) {
+        std::fprintf(stderr, "%08lX %04X:%04X EAX=%08X ESP=%08X\n", (unsigned long)address, c.Reg(UC_X86_REG_CS),
+                     c.Reg(UC_X86_REG_EIP), c.Reg(UC_X86_REG_EAX), c.Reg(UC_X86_REG_ESP));
+        if (--c.trace_ == 0) std::fprintf(stderr, "trace ends\n");
+    }
     if (c.irqWaiting_) {
         // An interrupt waits for IF: stop after the next instruction that
         // may set it (IRET, POPF; STI one instruction later, as the CPU
@@ -223,8 +270,7 @@ void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
     SetReg(UC_X86_REG_EIP, ip);
     ++stats_[vector].calls;
     if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, returnIp), ss, uint16_t(sp + 6), count_});
-    std::string what = (hardware ? "IRQ " + std::to_string(vector - 8) + " int " : "int ") + Hex(vector, 2) + "h";
-    Note(what + " AX=" + Hex(Reg(UC_X86_REG_EAX) & 0xFFFF, 4) + " from " + Hex(cs, 4) + ":" + Hex(returnIp, 4));
+    Note(hardware ? Event::Hardware : Event::Software, vector, uint16_t(Reg(UC_X86_REG_EAX)), cs, returnIp);
 }
 
 void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)
@@ -287,7 +333,11 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         n = std::clamp<uint64_t>(n, 1, MaxSlice);
         limit_ = count_ + n;
         CpuFrame f = GetFrame();
+        stoppedInCode_ = false;
         uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+        // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
+        // linear address in EIP: back to an offset in CS.
+        if (stoppedInCode_) SetReg(UC_X86_REG_EIP, uint32_t(stoppedAt_ - (Reg(UC_X86_REG_CS) << 4)) & 0xFFFF);
         if (err != UC_ERR_OK) {
             CpuFrame at = GetFrame();
             SetFault(std::string(uc_strerror(err)) + " at " + Hex(at.cs, 4) + ":" + Hex(at.ip, 4));

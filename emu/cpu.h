@@ -62,6 +62,9 @@ public:
     uint64_t RangeCount(int id) const { return ranges_[size_t(id)]->count; }
     void ClearRangeCount(int id) { ranges_[size_t(id)]->count = 0; }
 
+    // Writes the next n instructions' addresses and a few registers to stderr.
+    void Trace(uint64_t n) { trace_ = n; }
+
     // The last interrupts, traps and faults, oldest first, one a line.
     std::string RecentEvents() const;
 
@@ -79,7 +82,8 @@ private:
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
     void Trap(uint8_t kind, uint8_t arg);
     void DeliverIrq();
-    void Note(const std::string& event);
+    enum class Event : uint8_t { Software, Hardware, Ended, DivideOverflow, Fault };
+    void Note(Event kind, uint8_t vector, uint16_t ax = 0, uint16_t cs = 0, uint16_t ip = 0);
     void SetFault(const std::string& why);
     uint32_t Reg(int id) const;
     void SetReg(int id, uint32_t v);
@@ -102,13 +106,25 @@ private:
     bool halted_ = false;
     bool irqWaiting_ = false;     // an interrupt is pending while IF is clear
     int stopIn_ = 0;
+    uint64_t trace_ = 0;
+    bool stoppedInCode_ = false;
+    uint64_t stoppedAt_ = 0;
     bool stopAfterTrap_ = false;
     std::string fault_;
     std::vector<uint8_t> hma_;    // FFFF:0010 and above, A20 on
     InterruptStats stats_[256];
     std::vector<Watch> watch_;
     std::vector<Range*> ranges_;
-    std::vector<std::string> events_;
+    struct EventRecord {
+        Event kind;
+        uint8_t vector;
+        uint16_t ax, cs, ip;
+        bool operator==(const EventRecord& o) const
+        {
+            return kind == o.kind && vector == o.vector && ax == o.ax && cs == o.cs && ip == o.ip;
+        }
+    };
+    std::vector<EventRecord> events_;
     size_t nextEvent_ = 0;
 };
 

@@ -34,7 +34,7 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
         else
             m_.Interrupt(arg, r);
         if (!SameFrame(before, f)) {   // the program ended: on to its parent
-            Note("program ended, exit code " + std::to_string(dos.LastExit().code));
+            Note(Event::Ended, dos.LastExit().code);
             r.eflags = live;
             SetRegs(r);
             SetFrame(f);
@@ -62,6 +62,9 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
         setZero(have);
         break;
     }
+    case TRAP_IDLE:
+        if (!m_.KeyAvailable(true)) halted_ = true;
+        break;
     case TRAP_KEY_SCAN:
         m_.KeyboardScanCode(r.al);
         break;
@@ -96,7 +99,7 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
         return;
     case TRAP_FAULT:
         if (arg == 0x00) {   // divide error: DOS's answer
-            Note("divide overflow");
+            Note(Event::DivideOverflow, 0);
             dos.WriteText("\r\nDivide overflow\r\n");
             dos.Abort(&f);
             SetRegs(r);

@@ -12,7 +12,9 @@ namespace emu {
 namespace {
 constexpr uint64_t TickClocks = 65536;
 constexpr uint16_t ShellStackTop = 0x07FE;
-constexpr uint64_t QuietClocks = 2 * TickClocks;
+// After the last key, idle needs a timer tick to have passed: a pop-up
+// asked for by the key starts at a tick at the latest.
+constexpr uint64_t QuietClocks = TickClocks;
 } // namespace
 
 std::string DefaultProgramFolder() { return ORBIS_BUILD_DIR; }
@@ -83,13 +85,17 @@ bool Pc::SettleKeys(int maxTicks)
     return s != Cpu::Stop::Fault;
 }
 
+// n timer periods, then on until the program looks for a key again (the
+// last tick's handlers have run), before the next tick.
 bool Pc::Ticks(int n)
 {
     uint64_t target = machine_.TimerPeriods() + uint64_t(n);
-    Cpu::Stop s = cpu_->RunUntil(machine_.Clock() + uint64_t(n + 1) * 0x10000 * 64,
-                                 [&] { return machine_.TimerPeriods() >= target; });
-    if (s == Cpu::Stop::Fault) return false;
-    return Settle();
+    if (cpu_->RunUntil(~uint64_t(0), [&] { return machine_.TimerPeriods() >= target; }) == Cpu::Stop::Fault)
+        return false;
+    uint64_t tick = machine_.Clock();
+    Cpu::Stop s = cpu_->RunUntil(tick + machine_.ClocksToNextTick() - 1,
+                                 [&] { return machine_.LastEmptyKeyRead() >= tick; });
+    return s != Cpu::Stop::Fault;
 }
 
 bool Pc::RunClocks(uint64_t clocks) { return cpu_->RunUntil(machine_.Clock() + clocks, nullptr) != Cpu::Stop::Fault; }

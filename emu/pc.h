@@ -65,12 +65,13 @@ public:
 
     // --- time -------------------------------------------------------------------
     // Runs until the machine is idle: every key taken, a program waiting
-    // for a key again, and two ticks passed since the last key so a pending
-    // pop-up had its chance; at most `maxTicks` ticks.
+    // for a key again, and a timer tick passed since the last key so a
+    // pending pop-up had its chance; at most `maxTicks` ticks.
     bool Settle(int maxTicks = 200);
     // Until the keys sent so far are taken (the next key may follow).
     bool SettleKeys(int maxTicks = 50);
-    // Lets n timer ticks pass, then runs until idle.
+    // Lets exactly n timer ticks pass (their handlers run), then runs on
+    // until the program looks for a key, but not into the next tick.
     bool Ticks(int n);
     // Runs for this many timer clocks, whatever happens.
     bool RunClocks(uint64_t clocks);

@@ -136,7 +136,8 @@ critical_24:
 
 /* Interrupt 21h. The console input functions wait here, reading keys
  * through interrupt 16h and calling the idle interrupt 28h meanwhile, with
- * InDOS set; all others are one trap. */
+ * InDOS set; between two interrupts the CPU halts, as a DOS with power
+ * management does. All other functions are one trap. */
 dos_21:
     cmpb    $0x0A, %ah
     je      dos_input
@@ -158,6 +159,7 @@ dos_input:
     int     $0x16
     jnz     2f
     int     $0x28
+    TRAP    TRAP_IDLE           /* still no key: halt until the next interrupt */
     jmp     1b
 2:  movb    $0x00, %ah
     int     $0x16

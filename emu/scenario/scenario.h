@@ -8,7 +8,7 @@
 //   hotkey                               Left Shift + C
 //   key Alt+F5                           one key, modifiers joined by +
 //   type 2+3*4                           the characters of the rest of the line
-//   ticks 5                              let 5 timer ticks pass
+//   ticks 5                              let exactly 5 timer ticks pass
 //   screen 6 16 "a = 2+3*4"              the text at row 6, column 16 (1-based)
 //   attr 1 24 4E                         the attribute byte there (hex)
 //   cursor 7 23                          the cursor's position; also: cursor hidden

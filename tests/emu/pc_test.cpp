@@ -18,7 +18,6 @@ TEST(Pc, RunsOrbistrand)
     ASSERT_TRUE(pc.Boot());
     std::string error;
     EXPECT_TRUE(pc.RunCommand("ORBISTRAND", &error)) << error << pc.Diagnostics();
-    std::cout << pc.ScreenText() << pc.Diagnostics();
     EXPECT_EQ(pc.LastExitCode(), 0);
 }
 

@@ -1,0 +1,208 @@
+// The emulated PC's machine with real DOS programs: the fixtures of
+// tests/fixtures run at its prompt.
+#include <gtest/gtest.h>
+#include <chrono>
+#include "emu/bda.h"
+#include "emu/pc.h"
+
+namespace {
+using emu::Pc;
+
+std::string Row(const Pc& pc, int row) { return pc.Screen().RowText(row); }
+
+bool ScreenHas(const Pc& pc, const std::string& text)
+{
+    auto img = pc.Screen();
+    for (int row = 1; row <= img.rows; ++row)
+        if (img.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+void RunLine(Pc& pc, const std::string& line)
+{
+    std::string error;
+    ASSERT_TRUE(pc.RunCommand(line, &error)) << error << "\n" << pc.ScreenText() << pc.Diagnostics();
+}
+
+TEST(Machine, ProgramNamesAreDos83Names)
+{
+    EXPECT_EQ(emu::DosName("orbistrand"), "ORBISTRA.COM");
+    EXPECT_EQ(emu::DosName("ORBISTRAND.COM"), "ORBISTRA.COM");
+    EXPECT_EQ(emu::DosName("C:\\keyecho.com"), "KEYECHO.COM");
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    for (const char* typed : {"orbistrand", "ORBISTRA", "ORBISTRAND.COM", "orbistra.com"})
+        EXPECT_NE(pc.GetShell().Find(typed), "") << typed;
+    std::string error;
+    EXPECT_FALSE(pc.RunCommand("NOSUCH", &error));
+    EXPECT_EQ(error, "Bad command or file name");
+    EXPECT_TRUE(ScreenHas(pc, "Bad command or file name"));
+}
+
+TEST(Machine, KeysReachAProgramAsTheBiosTranslatesThem)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "KEYECHO");
+    for (const char* key : {"a", "Shift+a", "Alt+F5", "Up", "F12", "Ctrl+Left", "Enter", "Esc"}) ASSERT_TRUE(pc.Key(key));
+    EXPECT_EQ(Row(pc, 2).substr(0, 40), "1E61 1E41 6C00 48E0 8600 73E0 1C0D 011B ");
+    EXPECT_EQ(pc.LastExitCode(), 7);
+    EXPECT_TRUE(pc.AtPrompt());
+
+    RunLine(pc, "KEYECHO OLD");   // function 00h: no E0h marks, no F12
+    for (const char* key : {"Up", "F12", "Esc"}) ASSERT_TRUE(pc.Key(key));
+    EXPECT_TRUE(ScreenHas(pc, "4800 011B ")) << pc.ScreenText();
+    EXPECT_EQ(pc.LastExitCode(), 1);
+}
+
+TEST(Machine, TimerTicksReachTheUserHookAndTheBiosCount)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint32_t before = pc.GetMachine().Bda32(emu::bda::TickCount);
+    RunLine(pc, "TICKS");
+    ASSERT_TRUE(pc.Ticks(10));
+    ASSERT_TRUE(pc.Key("Enter"));
+    uint32_t after = pc.GetMachine().Bda32(emu::bda::TickCount);
+    int counted = pc.LastExitCode();
+    EXPECT_GE(counted, 10);
+    EXPECT_LE(uint32_t(counted), after - before);
+    char expect[32];
+    std::snprintf(expect, sizeof expect, "ticks %04X bios %04X", counted, counted);
+    EXPECT_TRUE(ScreenHas(pc, expect)) << pc.ScreenText();
+}
+
+TEST(Machine, LineInputCallsTheIdleInterruptWithInDosSet)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "LINEIN");
+    pc.Type("hello, world");
+    EXPECT_EQ(pc.GetDos().InDos(), 1);   // DOS waits in function 0Ah
+    ASSERT_TRUE(pc.Key("Backspace"));
+    ASSERT_TRUE(pc.Key("D"));
+    ASSERT_TRUE(pc.Key("Enter"));
+    EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+    EXPECT_TRUE(ScreenHas(pc, "[hello, worlD] idle ")) << pc.ScreenText();
+    EXPECT_TRUE(ScreenHas(pc, " without InDOS 0000")) << pc.ScreenText();
+}
+
+TEST(Machine, AResidentProgramKeepsItsMemoryAndVectors)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint32_t freeBefore = pc.FreeParagraphs();
+    RunLine(pc, "TSR");
+    EXPECT_EQ(pc.LastExitCode(), 7);
+    EXPECT_EQ(pc.LastExit().type, 3);
+    uint16_t seg = uint16_t(pc.Vector(0x61) >> 16);
+    bool kept = false;
+    uint32_t taken = 0;
+    for (const emu::DosMemoryBlock& b : pc.GetDos().MemoryBlocks()) {
+        if (b.owner == seg) taken += b.size;
+        kept |= b.owner == seg && b.mcb == seg - 1 && b.size < 0x1000;
+    }
+    EXPECT_TRUE(kept) << "the program's own block, shrunk to what it kept";
+    EXPECT_EQ(pc.FreeParagraphs(), freeBefore - taken - 2);   // two blocks, two headers: program and environment
+    EXPECT_TRUE(pc.GetDos().ChainIntact());
+    RunLine(pc, "CALL61");
+    EXPECT_EQ(pc.LastExitCode(), 0x34);
+    EXPECT_EQ(pc.LastExit().type, 0);
+}
+
+TEST(Machine, MemoryBlocksAllocateResizeAndFree)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint16_t largestBefore = pc.LargestFreeBlock();
+    RunLine(pc, "MEMBLK");
+    EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+    EXPECT_TRUE(ScreenHas(pc, "E 0009"));
+    // The answer of the failed allocation is the largest block the DOS
+    // chain holds beside the program's 64 KiB and the 100h paragraphs.
+    char largest[16];
+    std::snprintf(largest, sizeof largest, "L %04X", largestBefore - 0x1000 - 1 - 0x100 - 1 - 5);
+    EXPECT_TRUE(ScreenHas(pc, largest)) << largest << "\n" << pc.ScreenText();
+    EXPECT_EQ(pc.LargestFreeBlock(), largestBefore);   // everything back after the exit
+    EXPECT_TRUE(pc.GetDos().ChainIntact());
+}
+
+TEST(Machine, DosVersionsAndTheirCriticalErrorFlag)
+{
+    const struct {
+        uint8_t major, minor;
+        int critical;   // relative to InDOS
+    } versions[] = {{2, 11, +1}, {3, 0, -1}, {3, 30, -1}, {5, 0, 0}, {10, 0, 0}};
+    for (const auto& v : versions) {
+        emu::PcConfig c;
+        c.machine.dosMajor = v.major;
+        c.machine.dosMinor = v.minor;
+        Pc pc(c);
+        ASSERT_TRUE(pc.Boot());
+        Regs r{};
+        r.ah = 0x30;
+        pc.GetMachine().Interrupt(0x21, r);
+        EXPECT_EQ(r.al, v.major);
+        EXPECT_EQ(r.ah, v.minor);
+        r.ah = 0x34;
+        pc.GetMachine().Interrupt(0x21, r);
+        EXPECT_EQ(r.es, emu::DosDataSegment);
+        EXPECT_EQ(r.bx, pc.GetDos().InDosOffset());
+        if (v.major == 3 && v.minor == 0) {
+            EXPECT_EQ(r.bx, 0x019C);
+        }
+        EXPECT_EQ(int(pc.GetDos().CriticalErrorOffset()) - int(r.bx), v.critical) << int(v.major) << "." << int(v.minor);
+        pc.SetCriticalError(1);
+        EXPECT_EQ(pc.GetMachine().Read8(emu::Linear(r.es, uint16_t(r.bx + v.critical))), 1);
+    }
+}
+
+TEST(Machine, MouseDriverPresentAbsentOrSilent)
+{
+    for (auto kind : {emu::MouseKind::Present, emu::MouseKind::Absent, emu::MouseKind::Silent}) {
+        emu::PcConfig c;
+        c.machine.mouse = kind;
+        Pc pc(c);
+        ASSERT_TRUE(pc.Boot());
+        EXPECT_EQ(pc.Vector(0x33) == 0, kind == emu::MouseKind::Absent);
+    }
+}
+
+TEST(Machine, RunsAreDeterministicAndCounted)
+{
+    uint64_t counts[2];
+    for (uint64_t& n : counts) {
+        Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        RunLine(pc, "KEYECHO");
+        int range = pc.AddCountRange(emu::Linear(0xF000, 0), emu::Linear(0xF000, 0xFFFF));
+        ASSERT_TRUE(pc.Key("a"));
+        ASSERT_TRUE(pc.Key("Esc"));
+        EXPECT_GT(pc.RangeCount(range), 0u);
+        EXPECT_GT(pc.Stats(0x16).calls, 0u);
+        EXPECT_GT(pc.Stats(0x09).instructions, 0u);   // the keyboard interrupt, entry to IRET
+        n = pc.Instructions();
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+TEST(Machine, SpeedOfTheEmulatedCpu)
+{
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        uint64_t before = pc.Instructions();
+        auto t0 = std::chrono::steady_clock::now();
+        RunLine(pc, "SPIN");
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double rate = double(pc.Instructions() - before) / s;
+        EXPECT_GT(pc.Instructions() - before, 8000000u);
+        best = std::max(best, rate);
+    }
+    std::printf("emulated instructions per second: %.1f million\n", best / 1e6);
+    RecordProperty("million_instructions_per_second", int(best / 1e6));
+    EXPECT_GE(best, 20e6);
+}
+
+} // namespace
