@@ -19,13 +19,6 @@ void Sub128(U128& a, const U128& b)
     a.hi = a.hi - b.hi - borrow;
 }
 
-void Negate128(U128& a)
-{
-    U128 zero{0, 0};
-    Sub128(zero, a);
-    a = zero;
-}
-
 void ShiftLeft128(U128& a, int n)
 {
     if (n >= 64) {
