@@ -170,6 +170,14 @@ TEST(Machine, ABusyDiskTakesItsTicksWithInterruptsRunning)
     EXPECT_EQ(pc.GetMachine().DiskCalls(), 2u);
 }
 
+TEST(Machine, HltWaitsForTheNextInterrupt)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "HLTWAIT");
+    EXPECT_EQ(pc.LastExitCode(), 5);
+}
+
 TEST(Machine, MouseDriverPresentAbsentOrSilent)
 {
     for (auto kind : {emu::MouseKind::Present, emu::MouseKind::Absent, emu::MouseKind::Silent}) {
