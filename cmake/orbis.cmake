@@ -1,8 +1,10 @@
 # Build helpers shared by every module folder.
 #
-# orbis_module(name SOURCES ... [HOST_SOURCES ...] [DOS_SOURCES ...] [DEPS ...])
+# orbis_module(name [FAR_CODE] SOURCES ... [HOST_SOURCES ...] [DOS_SOURCES ...] [DEPS ...])
 #   A module's portable SOURCES go into both builds. HOST_SOURCES only into the
 #   host library orbis_<name>; DOS_SOURCES (C++ or GNU as .S) only into the .COM.
+#   FAR_CODE: in the .COM the module's code runs in the far code segment
+#   (see rt/com.ld and scripts/far-code); it may call only far code itself.
 #
 # orbis_unit_test(name SOURCES ... DEPS ...)
 #   A GoogleTest executable registered with ctest.
@@ -21,18 +23,20 @@ endif()
 # Real mode on a 386: no cmov (not on a 386), no x87 (the program brings its
 # own arithmetic), no libc, no libgcc, no exceptions or unwinding tables.
 set(ORBIS_DOS_FLAGS
-  -m16 -march=i386 -mno-80387 -Os -ffreestanding -fno-exceptions -fno-rtti
+  -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
-  -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2
+  -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
   -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
   BRIEF_DOCS "sources of ORBISTRAND.COM" FULL_DOCS "sources of ORBISTRAND.COM")
+define_property(GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES
+  BRIEF_DOCS "far code of ORBISTRAND.COM" FULL_DOCS "sources whose code runs in the far code segment")
 
 function(orbis_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
   set(host ${M_SOURCES} ${M_HOST_SOURCES})
   if(host)
     add_library(orbis_${name} STATIC ${host})
@@ -46,7 +50,11 @@ function(orbis_module name)
   foreach(s ${M_SOURCES} ${M_DOS_SOURCES})
     list(APPEND dos ${CMAKE_CURRENT_SOURCE_DIR}/${s})
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_SOURCES ${dos})
+  if(M_FAR_CODE)
+    set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_FAR_SOURCES ${dos})
+  else()
+    set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_SOURCES ${dos})
+  endif()
 endfunction()
 
 function(orbis_unit_test name)
@@ -71,14 +79,16 @@ set(ORBIS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)
 
 # Links objects into NAME.elf (kept for disassembly and symbols) and NAME.COM.
 function(orbis_dos_link name objtarget)
+  set(extra ${ARGN})
   set(elf ${CMAKE_BINARY_DIR}/${name}.elf)
   set(com ${CMAKE_BINARY_DIR}/${name}.COM)
   add_custom_command(OUTPUT ${com} ${elf}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections -z noexecstack --no-warn-rwx-segments -T ${ORBIS_LINK_SCRIPT}
-            -Map ${CMAKE_BINARY_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objtarget}>
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-check-sections -z noexecstack
+            --no-warn-rwx-segments -T ${ORBIS_LINK_SCRIPT}
+            -Map ${CMAKE_BINARY_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objtarget}> ${extra}
     COMMAND objcopy -O binary ${elf} ${com}
     COMMAND_EXPAND_LISTS
-    DEPENDS ${objtarget} $<TARGET_OBJECTS:${objtarget}> ${ORBIS_LINK_SCRIPT}
+    DEPENDS ${objtarget} $<TARGET_OBJECTS:${objtarget}> ${ORBIS_LINK_SCRIPT} ${extra}
     COMMENT "Linking ${name}.COM")
   add_custom_target(${name}_com ALL DEPENDS ${com})
 endfunction()
@@ -93,10 +103,33 @@ function(orbis_dos_program name)
 endfunction()
 
 # The program itself: every module's DOS sources, then the size report.
+#
+# The far code (modules marked FAR_CODE, with their own copies of the
+# run-time's memory and division functions) is linked first into one
+# relocatable farcode.o whose functions are renamed far_<name>; every such
+# function gets a near entry of its old name (farthunks.S) that calls it
+# across the segment boundary. The program's data stays in one segment.
 function(orbis_link_com name)
   get_property(srcs GLOBAL PROPERTY ORBIS_DOS_SOURCES)
-  orbis_dos_objects(${name}_objs ${srcs})
-  orbis_dos_link(${name} ${name}_objs)
+  get_property(far GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES)
+  set(farobj ${CMAKE_BINARY_DIR}/farcode.o)
+  set(thunks ${CMAKE_BINARY_DIR}/farthunks.S)
+  orbis_dos_objects(${name}_far_objs ${far} ${CMAKE_SOURCE_DIR}/rt/farreturn.S
+    ${CMAKE_SOURCE_DIR}/rt/string.cpp ${CMAKE_SOURCE_DIR}/rt/divdi3.cpp)
+  add_custom_command(OUTPUT ${farobj} ${thunks}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code split ${farobj} ${thunks}
+            $<TARGET_OBJECTS:${name}_far_objs>
+    COMMAND_EXPAND_LISTS
+    DEPENDS ${name}_far_objs $<TARGET_OBJECTS:${name}_far_objs> ${CMAKE_SOURCE_DIR}/scripts/far-code
+    COMMENT "Far code segment: ${name}")
+  add_custom_target(${name}_far DEPENDS ${farobj} ${thunks})
+  set_source_files_properties(${thunks} PROPERTIES GENERATED TRUE)
+  orbis_dos_objects(${name}_objs ${srcs} ${thunks})
+  add_dependencies(${name}_objs ${name}_far)
+  orbis_dos_link(${name} ${name}_objs ${farobj})
+  add_custom_command(TARGET ${name}_com POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code check ${farobj} ${CMAKE_BINARY_DIR}/${name}.elf
+    VERBATIM)
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/com-size ${CMAKE_BINARY_DIR}/${name}.elf
             ${CMAKE_BINARY_DIR}/${name}.COM ${CMAKE_BINARY_DIR}/${name}.size

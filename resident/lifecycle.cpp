@@ -12,7 +12,8 @@ uint8_t ResidentFlag;
 uint16_t StartStackSegment;
 ResumePoint ResumeContext;
 
-extern "C" char __resident_end[];   // rt/com.ld
+// rt/com.ld: the paragraphs from the PSP through the far code segment.
+extern "C" char __resident_paragraphs[];
 
 static uint16_t CurrentStackSegment()
 {
@@ -30,10 +31,11 @@ INIT_CODE void InitResidentManager()
 }
 
 // From the PSP (offset 0 of our segment) up to and including the
-// paragraph that holds the last resident byte.
+// paragraph that holds the last resident byte, the far code included. The
+// linker works the number out; its symbol's address is the value.
 INIT_CODE uint16_t ResidentParagraphs()
 {
-    return uint16_t((NearOffset(__resident_end) + 15u) / 16u);
+    return NearOffset(__resident_paragraphs);
 }
 
 INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)

@@ -1,15 +1,20 @@
-/* A tiny-model DOS .COM: one segment, loaded at offset 100h behind the PSP.
+/* A DOS .COM at offset 100h behind its PSP, in two code segments.
  *
- * Memory while the program runs:
+ * The near segment (CS = DS = ES = SS, the PSP at offset 0) while the
+ * program runs:
  *
- *   100h  .text .rodata .data    the resident image
- *         .bss                   resident, zeroed by the entry code (stack inside)
- *         __resident_end         everything below stays in memory when resident
- *         .init                  start-up-only code and data
+ *   100h  .text .rodata .data     near code and all of the program's data
+ *         .bss                    zeroed by the entry code (the stack inside)
+ *         .inittext .initdata     start-up-only code and data
  *
- * In the file .init follows .data directly (its load address); the entry
- * code moves it up behind .bss before it zeroes .bss. Going resident keeps
- * the paragraphs up to __resident_end and gives the rest back to DOS.
+ * and behind it, from the paragraph __farcode_base on, the far code
+ * segment: .farcode, linked at offset 0 of its own segment (the arithmetic
+ * and the expression engine; they use the near segment's data). The far
+ * code stays resident with the near part; so does the start-up-only part
+ * between them, which is not used again.
+ *
+ * In the file the sections follow each other without .bss; the entry code
+ * moves .farcode and the start-up part up to their places, then zeroes .bss.
  */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -20,7 +25,7 @@ SECTIONS
   . = 0x100;
   .text : {
     KEEP(*(.text.entry))
-    *(.text .text.*)
+    *(EXCLUDE_FILE(*farcode.o) .text EXCLUDE_FILE(*farcode.o) .text.*)
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
@@ -33,28 +38,44 @@ SECTIONS
     . = ALIGN(16);
     __bss_end = .;
   }
-  __resident_end = .;
 
   /* Two output sections, code and data, so that a disassembly of the code
      sections sees nothing but code. */
   .inittext __bss_end : AT(__image_resident_end) {
     __init_start = .;
     KEEP(*(.init.text .init.text.*))
-    /* .initdata must follow without a gap: the entry code moves both as
-       one block, so their load and link addresses keep the same distance. */
-    . = ALIGN(32);
   }
-  .initdata : AT(__image_resident_end + SIZEOF(.inittext)) {
+  .initdata : AT(__image_resident_end + (ADDR(.initdata) - ADDR(.inittext))) {
     *(.init.rodata .init.rodata.*)
     *(.init.data .init.data.*)
     __init_end = .;
   }
   __init_load = LOADADDR(.inittext);
-  ASSERT(ADDR(.initdata) == ADDR(.inittext) + SIZEOF(.inittext), ".initdata has a gap before it")
+  ASSERT(__init_end <= 0xFF00, "the near part does not fit in one 64 KiB segment")
 
-  /* The stack of start-up and of the pop-up is part of .bss; whatever is
-     left of the 64 KiB segment above .init is not used. */
-  ASSERT(__init_end <= 0xFF00, "ORBISTRAND does not fit in one 64 KiB segment")
+  /* Where the far code lies, in bytes from the PSP: in the file and when
+     the program runs. */
+  __farcode_load = ALIGN(LOADADDR(.initdata) + SIZEOF(.initdata), 16);
+  __farcode_base = ALIGN(__init_end, 16);
+  .farcode 0 : AT(__farcode_load) {
+    *farcode.o(.text .text.*)
+    __farcode_end = .;
+  }
+  __farcode_size = SIZEOF(.farcode);
+  __farcode_base_paragraph = __farcode_base / 16;
+  __farcode_load_paragraph = __farcode_load / 16;
+  ASSERT(__farcode_load + __farcode_size <= 0xFF00, "a .COM file holds at most 65280 bytes")
+
+  /* What stays in memory when the program is resident, in paragraphs from
+     the PSP; and what the program needs to run at all. */
+  __resident_paragraphs = __farcode_size > 0
+      ? (__farcode_base + __farcode_size + 15) / 16
+      : (__bss_end + 15) / 16;
+  __memory_paragraphs = __farcode_size > 0
+      ? (__farcode_base + __farcode_size + 15) / 16
+      : (__init_end + 15) / 16;
+  /* Kept for the programs of one segment (the tests' fixtures). */
+  __resident_end = __bss_end;
 
   /* Nothing runs global constructors: constant data is constexpr. */
   .ctors_check (NOLOAD) : { *(.init_array .init_array.* .ctors .ctors.*) }

@@ -1,13 +1,15 @@
 /* Entry of the .COM. DOS enters at CS:0100h with CS = DS = ES = SS = the
  * PSP's segment and SP near the top of the 64 KiB segment.
  *
- *  1. move the start-up-only part (.init) from where the file put it, right
- *     behind .data, up to its link address behind .bss; the two ranges
- *     overlap, so copy from the top down;
- *  2. zero .bss (the image does not hold it);
- *  3. switch to the program's own stack inside .bss, with the upper half of
+ *  1. check that DOS gave the program all the memory it runs in;
+ *  2. move the far code segment from where the file put it up to its place
+ *     behind the start-up part, then the start-up-only part (.inittext,
+ *     .initdata) from right behind .data up to its place behind .bss; each
+ *     moves up over itself, so both are copied from the top down;
+ *  3. zero .bss (the image does not hold it);
+ *  4. switch to the program's own stack inside .bss, with the upper half of
  *     ESP clear, as the C++ code compiled with -m16 expects;
- *  4. call ProgramEntry and end through DOS with its result as exit code.
+ *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
     .code16
     .section .text.entry, "ax"
@@ -18,9 +20,39 @@ _start:
     movw    %ax, %ds
     movw    %ax, %es
 
+    /* PSP:0002 holds the first segment past the program's memory block. */
+    movw    0x0002, %ax
+    movw    %cs, %dx
+    subw    %dx, %ax
+    cmpw    $__memory_paragraphs, %ax
+    jb      no_memory
+
+    movw    $__farcode_size, %cx
+    jcxz    1f
+    movw    %cs, %ax
+    addw    $__farcode_load_paragraph, %ax
+    movw    %ax, %ds
+    movw    %cs, %ax
+    addw    $__farcode_base_paragraph, %ax
+    movw    %ax, %es
+    movw    %cx, %si
+    decw    %si
+    movw    %si, %di
+    std
+    rep movsb
+    cld
+    movw    %cs, %ax
+    movw    %ax, %ds
+    movw    %ax, %es
+1:
+    movw    %cs, NearCodeSegment
+    movw    %cs, %ax
+    addw    $__farcode_base_paragraph, %ax
+    movw    %ax, FarCodeSegment
+
     movw    $__init_end, %cx
     subw    $__init_start, %cx
-    jcxz    1f
+    jcxz    2f
     movw    $__init_load, %si
     addw    %cx, %si
     decw    %si
@@ -29,7 +61,7 @@ _start:
     std
     rep movsb
     cld
-1:
+2:
     movw    $__bss_start, %di
     movw    $__bss_end, %cx
     subw    %di, %cx
@@ -46,6 +78,26 @@ _start:
     pushl   %eax
     calll   ExitProgram         /* runs the exit steps, never returns */
     hlt
+
+no_memory:
+    movw    $no_memory_text, %dx
+    movb    $0x09, %ah
+    int     $0x21
+    movw    $0x4C01, %ax
+    int     $0x21
+
+no_memory_text:
+    .ascii  "Not enough memory for ORBISTRAND\r\n$"
+
+/* The far code segment's place and the return addresses of far calls in
+   progress (rt/farcall.S, rt/farreturn.S). */
+    .data
+    .balign 4
+    .globl  FarDepth, FarCodeSegment, NearCodeSegment, FarReturns
+FarReturns:         .space 4 * 8
+FarDepth:           .word 0
+FarCodeSegment:     .word 0
+NearCodeSegment:    .word 0
 
 /* The program's stack: start-up runs on it, and the pop-up is registered
    with it, so it is resident. The deepest formula the engine evaluates and

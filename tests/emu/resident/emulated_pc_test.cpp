@@ -1,0 +1,159 @@
+// What the resident program costs the machine, measured on the emulated PC:
+// instructions per timer tick with no request pending, per keystroke that
+// is not the hot key, and per call through a service wrapper (each the
+// difference to the same machine without ORBISTRAND), the time from the hot
+// key to the menu at the prompt, and the memory it keeps.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include "emu/pc.h"
+
+namespace {
+constexpr uint8_t ScanLeftShift = 0x2A, ScanC = 0x2E, ScanX = 0x2D;
+
+struct Costs {
+    uint64_t tick = 0, key = 0, wrapper = 0;
+};
+
+// The instructions from the entry of an interrupt to its return.
+uint64_t Average(const emu::Pc& pc, uint8_t vector)
+{
+    const emu::InterruptStats& s = pc.Stats(vector);
+    return s.calls ? s.instructions / s.calls : 0;
+}
+
+Costs Measure(bool resident)
+{
+    emu::Pc pc;
+    EXPECT_TRUE(pc.Boot());
+    if (resident) {
+        EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    }
+    Costs c;
+    // Ticks while a program waits in the BIOS (HOOKVEC 60 hooks a vector
+    // nothing calls and waits for a key).
+    EXPECT_TRUE(pc.RunCommand("hookvec 60"));
+    pc.GetCpu().ClearStats();
+    pc.Ticks(20);
+    c.tick = Average(pc, 0x08);
+    pc.GetCpu().ClearStats();
+    pc.KeyDown(ScanX);
+    pc.KeyUp(ScanX);
+    pc.SettleKeys();
+    c.key = Average(pc, 0x09);
+    // One disk call (TICKWAIT d0: interrupt 13h function F3h, no ticks).
+    pc.GetCpu().ClearStats();
+    EXPECT_TRUE(pc.RunCommand("tickwait d0"));
+    c.wrapper = Average(pc, 0x13);
+    return c;
+}
+} // namespace
+
+TEST(ResidentOnEmulatedPc, HandlerCosts)
+{
+    Costs bare = Measure(false), withUs = Measure(true);
+    uint64_t tick = withUs.tick - bare.tick, key = withUs.key - bare.key, wrapper = withUs.wrapper - bare.wrapper;
+    printf("instructions added per timer tick without a request: %llu\n", (unsigned long long)tick);
+    printf("instructions added per keystroke (make and break) that is not the hot key: %llu\n",
+           (unsigned long long)key);
+    printf("instructions added per call through a service wrapper: %llu\n", (unsigned long long)wrapper);
+    // The code paths: 4 instructions for the tick; 29 for a key without a
+    // shift key held (its release included in the average); 15 per wrapped call.
+    EXPECT_LE(tick, 4u);
+    EXPECT_LE(key, 40u);
+    EXPECT_LE(wrapper, 15u);
+}
+
+TEST(ResidentOnEmulatedPc, HotKeyToMenuAtThePrompt)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    constexpr uint64_t Step = 65536 / 16;   // a sixteenth of a tick
+    uint64_t clocks = 0;
+    while (pc.Text(1, 10, 1) != "╒" && clocks < 40 * 65536) {
+        ASSERT_TRUE(pc.RunClocks(Step));
+        clocks += Step;
+    }
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+    printf("timer ticks from the hot key to the first menu cell at the prompt: %.2f\n", double(clocks) / 65536);
+    EXPECT_LE(clocks, 2u * 65536);
+}
+
+TEST(ResidentOnEmulatedPc, MemoryKeptAndGivenBack)
+{
+    // Measured each time after a program has run and ended, so that DOS's
+    // memory chain has been through the same steps.
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("tickwait 0"));
+    uint32_t before = pc.FreeParagraphs();
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    uint32_t resident = pc.FreeParagraphs();
+    printf("DOS free memory: %u bytes before loading, %u while resident (%u kept)\n", before * 16, resident * 16,
+           (before - resident) * 16);
+    pc.HotKey();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Ticks(2);
+    ASSERT_TRUE(pc.RunCommand("tickwait 0"));
+    printf("DOS free memory after unloading: %u bytes\n", pc.FreeParagraphs() * 16);
+    EXPECT_EQ(pc.FreeParagraphs(), before);
+}
+
+namespace {
+// The hot key pressed while a program's disk call keeps interrupt 13h busy
+// for `busyTicks`; true when the menu shows afterwards.
+bool MenuAfterBusyDisk(uint32_t busyTicks)
+{
+    emu::Pc pc;
+    EXPECT_TRUE(pc.Boot());
+    EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    pc.SetDiskBusyTicks(busyTicks);
+    pc.Type("tickwait d0");
+    pc.KeyDown(0x1C);   // Enter, and the program starts its disk call
+    pc.KeyUp(0x1C);
+    EXPECT_TRUE(pc.RunClocks(2 * 65536));
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    EXPECT_TRUE(pc.RunClocks(uint64_t(busyTicks + 5) * 65536));
+    EXPECT_TRUE(pc.Settle());
+    return pc.Text(1, 10, 1) == "╒";
+}
+} // namespace
+
+TEST(ResidentOnEmulatedPc, RequestAgesOnlyWhileTheDiskIsBusy)
+{
+    EXPECT_TRUE(MenuAfterBusyDisk(20));
+    EXPECT_TRUE(MenuAfterBusyDisk(34));
+    EXPECT_FALSE(MenuAfterBusyDisk(40));
+    EXPECT_FALSE(MenuAfterBusyDisk(80));
+}
+
+// Inside a program's key wait the pop-up, which uses DOS, waits while the
+// critical-error flag is set, without ageing, and starts once it is clear.
+TEST(ResidentOnEmulatedPc, RequestWaitsForDosWithoutAgeing)
+{
+    emu::PcConfig config;
+    config.machine.dosMajor = 3;
+    config.machine.dosMinor = 30;   // the flag is the byte before InDOS
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+    pc.SetCriticalError(1);
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    ASSERT_TRUE(pc.RunClocks(60 * 65536));
+    EXPECT_NE(pc.Text(1, 10, 1), "╒");
+    pc.SetCriticalError(0);
+    ASSERT_TRUE(pc.RunClocks(2 * 65536));
+    EXPECT_EQ(pc.Text(1, 10, 1), "╒");
+}
