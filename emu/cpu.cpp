@@ -150,28 +150,20 @@ std::string Cpu::RecentEvents() const
     };
     std::string out;
     for (size_t i = 0; i < list.size();) {
-        size_t period = 0, reps = 0;
-        for (size_t p = 1; p <= 2 && !period; ++p) {
-            size_t n = 0;
-            while (i + (n + 1) * p + p <= list.size() + 0 && i + (n + 1) * p < list.size()) {
-                bool same = true;
-                for (size_t k = 0; k < p && same; ++k)
-                    same = i + (n + 1) * p + k < list.size() && list[i + (n + 1) * p + k] == list[i + k];
-                if (!same) break;
+        size_t period = 1, reps = 1;
+        for (size_t p = 2; p >= 1 && reps == 1; --p) {
+            size_t n = 1;
+            while (i + (n + 1) * p <= list.size()
+                   && std::equal(list.begin() + long(i), list.begin() + long(i + p), list.begin() + long(i + n * p)))
                 ++n;
-            }
-            if (n >= 2) {
+            if (n >= 3) {
                 period = p;
-                reps = n + 1;
+                reps = n;
             }
-        }
-        if (!period) {
-            out += "  " + text(list[i]) + "\n";
-            ++i;
-            continue;
         }
         for (size_t k = 0; k < period; ++k) out += "  " + text(list[i + k]) + "\n";
-        out += "  (the " + std::string(period == 1 ? "line" : "two lines") + " above " + std::to_string(reps) + " times)\n";
+        if (reps > 1)
+            out += "  (the " + std::string(period == 1 ? "line" : "two lines") + " above " + std::to_string(reps) + " times)\n";
         i += reps * period;
     }
     return out;
@@ -182,6 +174,7 @@ void Cpu::SetFault(const std::string& why)
     if (fault_.empty()) fault_ = why;
     Note(Event::Fault, 0);
     uc_emu_stop(uc_);
+    stopRequested_ = true;
 }
 
 // Time: the instructions executed, plus the time spent halted.
@@ -195,7 +188,9 @@ void Cpu::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* p)
 {
     Cpu& c = *static_cast<Cpu*>(p);
     if (c.irqWaiting_ && c.stopIn_ && --c.stopIn_ == 0) c.limit_ = c.count_;
-    if (c.count_ >= c.limit_) {   // the instruction here runs in the next stretch
+    // HLT is done here: unicorn runs on through it while hooks are set.
+    c.atHlt_ = c.m_.Read8(uint32_t(address)) == 0xF4;
+    if (c.count_ >= c.limit_ || c.atHlt_) {   // the instruction here runs in the next stretch
         uc_emu_stop(uc);
         c.stoppedAt_ = address;
         c.stoppedInCode_ = true;
@@ -283,7 +278,10 @@ void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)
         c.SetReg(UC_X86_REG_EIP, uint16_t(ip + 2));
         c.SyncClock();
         c.Trap(kind, arg);
-        if (c.stopAfterTrap_ || c.halted_) uc_emu_stop(c.uc_);
+        if (c.stopAfterTrap_ || c.halted_) {
+            uc_emu_stop(c.uc_);
+            c.stopRequested_ = true;
+        }
         c.stopAfterTrap_ = false;
         return;
     }
@@ -333,7 +331,7 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         n = std::clamp<uint64_t>(n, 1, MaxSlice);
         limit_ = count_ + n;
         CpuFrame f = GetFrame();
-        stoppedInCode_ = false;
+        stoppedInCode_ = stopRequested_ = atHlt_ = false;
         uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
         // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
         // linear address in EIP: back to an offset in CS.
@@ -342,6 +340,11 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
             CpuFrame at = GetFrame();
             SetFault(std::string(uc_strerror(err)) + " at " + Hex(at.cs, 4) + ":" + Hex(at.ip, 4));
             return Stop::Fault;
+        }
+        // Stopped at a HLT: past it, the CPU waits for an interrupt.
+        if (stoppedInCode_ && atHlt_) {
+            SetReg(UC_X86_REG_EIP, uint16_t(Reg(UC_X86_REG_EIP) + 1));
+            halted_ = true;
         }
     }
 }

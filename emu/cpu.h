@@ -108,6 +108,8 @@ private:
     int stopIn_ = 0;
     uint64_t trace_ = 0;
     bool stoppedInCode_ = false;
+    bool stopRequested_ = false;  // by one of our hooks, not by unicorn itself
+    bool atHlt_ = false;
     uint64_t stoppedAt_ = 0;
     bool stopAfterTrap_ = false;
     std::string fault_;

@@ -33,6 +33,7 @@ bool Pc::Boot()
     cpu_ = std::make_unique<Cpu>(machine_, config_.instructionsPerTick);
     cpu_->shellTrap = [this](uint8_t kind, Regs& r, CpuFrame& f) { OnShellTrap(kind, r, f); };
     shell_.folders = config_.folders;
+    machine_.SetDiskBusyTicks(config_.diskBusyTicks);
     uint16_t seg = machine_.DosServices().MakeShellProcess();
     shell_.SetSegment(seg);
     Regs r{};

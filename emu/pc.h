@@ -30,6 +30,8 @@ struct PcConfig {
     // Host folders whose .COM files the prompt runs; the build folder
     // (with ORBISTRAND.COM and the fixtures) by default.
     std::vector<std::string> folders;
+    // Timer ticks each call of interrupt 13h takes (0: at once).
+    uint32_t diskBusyTicks = 0;
 };
 
 // The build folder the tests were configured with.

@@ -45,6 +45,10 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "keyboard") {
             ok = value == "101" || value == "84";
             config.machine.enhancedKeyboard = value == "101";
+        } else if (key == "disk") {   // idle, busy (a second a call), or N ticks a call
+            int n = 0;
+            ok = value == "idle" || value == "busy" || ParseNumber(value, 10, n);
+            config.diskBusyTicks = value == "busy" ? 18 : uint32_t(n);
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;

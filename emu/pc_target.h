@@ -6,6 +6,7 @@
 //   adapter=vga|cga|mda                                 what the video BIOS knows
 //   mouse=yes|no|silent                                 a driver; none (vector 0:0); an IRET
 //   keyboard=101|84                                     the enhanced-keyboard bit at 0040:0096
+//   disk=idle|busy|N                                    ticks each interrupt 13h call takes (busy: 18)
 //   ipt=N                                               instructions per timer tick
 #pragma once
 #include <memory>

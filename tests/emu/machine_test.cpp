@@ -157,6 +157,27 @@ TEST(Machine, DosVersionsAndTheirCriticalErrorFlag)
     }
 }
 
+TEST(Machine, ABusyDiskTakesItsTicksWithInterruptsRunning)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "DISK13");
+    EXPECT_EQ(pc.LastExitCode(), 0);
+    pc.SetDiskBusyTicks(5);
+    RunLine(pc, "DISK13");
+    EXPECT_GE(pc.LastExitCode(), 5);   // the ticks went on counting meanwhile
+    EXPECT_LE(pc.LastExitCode(), 6);
+    EXPECT_EQ(pc.GetMachine().DiskCalls(), 2u);
+}
+
+TEST(Machine, HltWaitsForTheNextInterrupt)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "HLTWAIT");
+    EXPECT_EQ(pc.LastExitCode(), 5);
+}
+
 TEST(Machine, MouseDriverPresentAbsentOrSilent)
 {
     for (auto kind : {emu::MouseKind::Present, emu::MouseKind::Absent, emu::MouseKind::Silent}) {
