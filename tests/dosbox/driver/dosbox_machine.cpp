@@ -1,0 +1,405 @@
+#include "tests/dosbox/driver/dosbox_machine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "tests/dosbox/driver/process.h"
+
+namespace fs = std::filesystem;
+
+namespace dosbox {
+namespace {
+
+constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
+
+// The DOSBox configuration: a plain VGA machine with the normal core at a
+// fixed speed, no sound devices, and the Cyrillic code page loaded so that
+// the screen shows code page 866.
+std::string Config(const std::string& drive, int cycles)
+{
+    std::ostringstream c;
+    c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
+         "usescancodes=true\n"
+         "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+         "[render]\nframeskip=0\naspect=false\nscaler=none\n"
+         "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
+      << cycles
+      << "\n[mixer]\nnosound=true\n"
+         "[midi]\nmpu401=none\nmididevice=none\n"
+         "[sblaster]\nsbtype=none\noplmode=none\n"
+         "[gus]\ngus=false\n"
+         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+         "[joystick]\njoysticktype=none\n"
+         "[serial]\nserial1=disabled\nserial2=disabled\n"
+         "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
+         "[autoexec]\n"
+         "mount c \""
+      << drive
+      << "\"\nc:\nkeyb ru 866\ncls\n";
+    return c.str();
+}
+
+// A DOS 8.3 name for a build file: ORBISTRAND.COM becomes ORBISTRA.COM, as
+// DOS itself cuts a longer name.
+std::string DosName(const std::string& name)
+{
+    size_t dot = name.rfind('.');
+    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
+    if (base.size() > 8) base.resize(8);
+    if (ext.size() > 4) ext.resize(4);
+    return base + ext;
+}
+
+bool SameCellRgb(const Image& a, const Image& b, int row, int col)
+{
+    for (int y = 0; y < CellHeight; ++y) {
+        size_t at = size_t(((row * CellHeight + y) * a.width + col * CellWidth) * 3);
+        if (memcmp(&a.rgb[at], &b.rgb[at], CellWidth * 3) != 0) return false;
+    }
+    return true;
+}
+
+// One pixel row of a cell in one colour.
+bool RowUniform(const Image& im, int row, int col, int y)
+{
+    size_t at = size_t(((row * CellHeight + y) * im.width + col * CellWidth) * 3);
+    for (int x = 1; x < CellWidth; ++x)
+        if (memcmp(&im.rgb[at], &im.rgb[at + size_t(x) * 3], 3) != 0) return false;
+    return true;
+}
+
+uint32_t PixelRgb(const Image& im, int x, int y)
+{
+    const uint8_t* p = &im.rgb[size_t((y * im.width + x) * 3)];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// `on` is `off` with the text cursor drawn: they differ in whole pixel rows
+// only, and each of those rows is, in `on`, one colour that is not the
+// colour of most of the cell (the background, around a glyph). The second
+// condition tells a blank cell from a blank cell with the cursor on it.
+bool IsCursorOver(const Image& on, const Image& off, int row, int col)
+{
+    int x0 = col * CellWidth, y0 = row * CellHeight;
+    uint32_t counts[CellWidth * CellHeight];
+    uint32_t colours[CellWidth * CellHeight];
+    int kinds = 0;
+    for (int y = 0; y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x) {
+            uint32_t p = PixelRgb(on, x0 + x, y0 + y);
+            int k = 0;
+            while (k < kinds && colours[k] != p) ++k;
+            if (k == kinds) { colours[kinds] = p; counts[kinds++] = 0; }
+            ++counts[k];
+        }
+    uint32_t most = colours[0];
+    for (int k = 1; k < kinds; ++k)
+        if (counts[k] > counts[0]) { most = colours[k]; counts[0] = counts[k]; }
+
+    bool any = false;
+    for (int y = 0; y < CellHeight; ++y) {
+        size_t at = size_t(((y0 + y) * on.width + x0) * 3);
+        if (memcmp(&on.rgb[at], &off.rgb[at], CellWidth * 3) == 0) continue;
+        if (!RowUniform(on, row, col, y) || PixelRgb(on, x0, y0 + y) == most) return false;
+        any = true;
+    }
+    return any;
+}
+
+void CopyCell(Image* to, const Image& from, int row, int col)
+{
+    for (int y = 0; y < CellHeight; ++y) {
+        size_t at = size_t(((row * CellHeight + y) * from.width + col * CellWidth) * 3);
+        memcpy(&to->rgb[at], &from.rgb[at], CellWidth * 3);
+    }
+}
+} // namespace
+
+bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
+{
+    options_ = options;
+    char tmpl[] = "/tmp/orbis-dosbox-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *error = std::string("cannot make a temporary folder: ") + strerror(errno);
+        return false;
+    }
+    workDir_ = tmpl;
+    if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
+        return false;
+    calibrated_ = glyphs_.Load(options_.glyphFile);
+    if (!calibrated_ && !Calibrate(error)) return false;
+    // The autoexec ends with a clear screen; DOSBox's shell writes an empty
+    // line before each prompt, so the prompt stands on row 2.
+    long long deadline = NowMs() + StartBoundMs;
+    while (NowMs() < deadline) {
+        if (!Settle(error)) return false;
+        int row = screen_.cursorRow;
+        if (row > 0 && screen_.cursorCol == 5 && glyphs_.ShowsChar(screen_.at(row, 1), 'C') &&
+            glyphs_.ShowsChar(screen_.at(row, 2), ':') && glyphs_.ShowsChar(screen_.at(row, 3), '\\') &&
+            glyphs_.ShowsChar(screen_.at(row, 4), '>'))
+            return true;
+    }
+    *error = DescribePicture(glyphs_, screen_) + "DOSBox did not come up with the C:\\> prompt on a clear screen";
+    return false;
+}
+
+bool DosboxMachine::PrepareDrive(std::string* error)
+{
+    std::string drive = workDir_ + "/c";
+    std::error_code ec;
+    fs::create_directory(drive, ec);
+    bool program = false;
+    for (auto& entry : fs::directory_iterator(options_.comDir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() < 5 || name.substr(name.size() - 4) != ".COM") continue;
+        fs::copy_file(entry.path(), drive + "/" + DosName(name), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + name + ": " + ec.message();
+            return false;
+        }
+        program |= name == "ORBISTRAND.COM";
+    }
+    if (!program) {
+        *error = "no ORBISTRAND.COM in " + options_.comDir;
+        return false;
+    }
+    std::ofstream(workDir_ + "/dosbox.conf") << Config(drive, options_.cycles);
+    return true;
+}
+
+// Xvfb picks a free display itself and writes its number to a pipe.
+bool DosboxMachine::StartX(std::string* error)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = "pipe failed";
+        return false;
+    }
+    xvfb_ = SpawnGroup({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+                        "-nolisten", "tcp", "-noreset"},
+                       workDir_ + "/xvfb.log", fds[1]);
+    close(fds[1]);
+    std::string number;
+    long long deadline = NowMs() + 10000;
+    while (NowMs() < deadline && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, size_t(n));
+        }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        *error = "Xvfb did not start (see " + workDir_ + "/xvfb.log)";
+        return false;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    setenv("DISPLAY", display_.c_str(), 1);
+    return true;
+}
+
+bool DosboxMachine::StartDosbox(std::string* error)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dosbox_ = SpawnGroup({"dosbox", "-conf", workDir_ + "/dosbox.conf"}, workDir_ + "/dosbox.log");
+    if (dosbox_ < 0) {
+        *error = "cannot start dosbox";
+        return false;
+    }
+    return true;
+}
+
+bool DosboxMachine::FindWindow(std::string* error)
+{
+    long long deadline = NowMs() + StartBoundMs;
+    while (NowMs() < deadline) {
+        if (HasExited(dosbox_)) {
+            dosbox_ = -1;
+            *error = "DOSBox ended at start:\n" + LogTail();
+            return false;
+        }
+        CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(dosbox_)}, 2000);
+        if (r.status == 0 && !r.output.empty()) {
+            window_ = r.output.substr(0, r.output.find('\n'));
+            // Keys go to the focused window; the pointer stays off it, so
+            // DOSBox's mouse does not move.
+            return Xdotool({"windowfocus", "--sync", window_}, error) &&
+                   Xdotool({"mousemove", "790", "590"}, error);
+        }
+        SleepMs(100);
+    }
+    *error = "no DOSBox window appeared";
+    return false;
+}
+
+// GLYPHS.COM shows every character in white on black and the palette; its
+// screenshot becomes the glyph table. Then a key ends it and CLS clears up.
+bool DosboxMachine::Calibrate(std::string* error)
+{
+    Image image;
+    int row, col;
+    if (!SettleImage(&image, &row, &col, error)) return false;
+    if (!Type("GLYPHS", error) || !Keys({"Return"}, error)) return false;
+    SleepMs(500);
+    if (!SettleImage(&image, &row, &col, error)) return false;
+    if (!glyphs_.Calibrate(image, error)) {
+        *error = "calibration: " + *error;
+        return false;
+    }
+    if (!glyphs_.Save(options_.glyphFile)) {
+        *error = "cannot write " + options_.glyphFile;
+        return false;
+    }
+    calibrated_ = true;
+    return Keys({"space"}, error) && Type("CLS", error) && Keys({"Return"}, error);
+}
+
+void DosboxMachine::Stop()
+{
+    if (dosbox_ > 0) KillGroup(dosbox_);
+    if (xvfb_ > 0) KillGroup(xvfb_);
+    dosbox_ = xvfb_ = -1;
+    if (!workDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(workDir_, ec);
+        workDir_.clear();
+    }
+}
+
+bool DosboxMachine::Xdotool(std::vector<std::string> args, std::string* error)
+{
+    if (dosbox_ > 0 && HasExited(dosbox_)) {
+        dosbox_ = -1;
+        *error = "DOSBox has ended:\n" + LogTail();
+        return false;
+    }
+    args.insert(args.begin(), "xdotool");
+    CommandResult r = RunCommand(args, 5000);
+    if (r.status != 0) {
+        *error = "xdotool failed:";
+        for (auto& a : args) *error += " " + a;
+        return false;
+    }
+    return true;
+}
+
+bool DosboxMachine::Keys(const std::vector<std::string>& names, std::string* error)
+{
+    std::vector<std::string> args{"key", "--delay", "40"};
+    args.insert(args.end(), names.begin(), names.end());
+    return Xdotool(args, error);
+}
+
+bool DosboxMachine::HotKey(std::string* error)
+{
+    return Xdotool({"keydown", "Shift_L", "sleep", "0.05", "key", "c", "sleep", "0.05", "keyup", "Shift_L"}, error);
+}
+
+bool DosboxMachine::Type(const std::string& text, std::string* error)
+{
+    return Xdotool({"type", "--delay", "40", "--", text}, error);
+}
+
+bool DosboxMachine::Capture(Image* image, std::string* error)
+{
+    CommandResult r = RunCommand({"import", "-window", window_, "-depth", "8", "ppm:-"}, 5000);
+    if (r.status != 0 || !ReadPpm(r.output, image)) {
+        *error = "cannot take a screenshot of the DOSBox window";
+        return false;
+    }
+    return true;
+}
+
+// Takes screenshots until they agree for settleMs: every cell the same in
+// all of them, but for one cell whose pictures differ only by the blinking
+// cursor drawn over it. The image returned shows that cell without cursor.
+bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::string* error)
+{
+    struct Frame { long long at; Image image; };
+    std::vector<Frame> frames;
+    long long start = NowMs();
+    SleepMs(100);
+    while (NowMs() - start < options_.settleBoundMs) {
+        Frame f{NowMs(), {}};
+        if (!Capture(&f.image, error)) return false;
+        if (!frames.empty() && (f.image.width != frames[0].image.width || f.image.height != frames[0].image.height))
+            frames.clear();
+        frames.push_back(std::move(f));
+        const Image& last = frames.back().image;
+        if (last.width != ScreenCols * CellWidth || last.height != ScreenRows * CellHeight) {
+            SleepMs(50);
+            continue;
+        }
+        // Cells that differ in any frame from the newest.
+        std::vector<int> moving;
+        for (int row = 0; row < ScreenRows && moving.size() < 2; ++row)
+            for (int col = 0; col < ScreenCols && moving.size() < 2; ++col)
+                for (auto& fr : frames)
+                    if (!SameCellRgb(fr.image, last, row, col)) {
+                        moving.push_back(row * ScreenCols + col);
+                        break;
+                    }
+        bool steady = moving.empty();
+        const Image* cursorOff = nullptr;
+        if (moving.size() == 1) {
+            int row = moving[0] / ScreenCols, col = moving[0] % ScreenCols;
+            // Two pictures of the cell only, one of them the other with the cursor.
+            const Image* other = nullptr;
+            steady = true;
+            for (auto& fr : frames)
+                if (!SameCellRgb(fr.image, last, row, col)) {
+                    if (other && !SameCellRgb(fr.image, *other, row, col)) steady = false;
+                    other = &fr.image;
+                }
+            if (steady && IsCursorOver(last, *other, row, col)) cursorOff = other;
+            else if (steady && IsCursorOver(*other, last, row, col)) cursorOff = &last;
+            else steady = false;
+            *cursorRow = row + 1;
+            *cursorCol = col + 1;
+        }
+        if (!steady) {
+            // Something is still drawing: start the window again from here.
+            frames.erase(frames.begin(), frames.end() - 1);
+            continue;
+        }
+        if (frames.back().at - frames.front().at >= options_.settleMs) {
+            *result = last;
+            if (cursorOff) CopyCell(result, *cursorOff, *cursorRow - 1, *cursorCol - 1);
+            else *cursorRow = *cursorCol = 0;
+            return true;
+        }
+        SleepMs(40);
+    }
+    *error = "the DOSBox screen did not settle within " + std::to_string(options_.settleBoundMs) + " ms";
+    return false;
+}
+
+bool DosboxMachine::Settle(std::string* error)
+{
+    Image image;
+    int row = 0, col = 0;
+    if (!SettleImage(&image, &row, &col, error)) return false;
+    if (!glyphs_.ToPicture(image, &screen_, error)) return false;
+    screen_.cursorRow = row;
+    screen_.cursorCol = col;
+    return true;
+}
+
+std::string DosboxMachine::LogTail() const
+{
+    std::ifstream in(workDir_ + "/dosbox.log");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.size() > 2000) all = "..." + all.substr(all.size() - 2000);
+    return all;
+}
+
+} // namespace dosbox
