@@ -35,14 +35,18 @@ SECTIONS
   }
   __resident_end = .;
 
-  .init __bss_end : AT(__image_resident_end) {
+  /* Two output sections, code and data, so that a disassembly of the code
+     sections sees nothing but code. */
+  .inittext __bss_end : AT(__image_resident_end) {
     __init_start = .;
     KEEP(*(.init.text .init.text.*))
+  }
+  .initdata : AT(__image_resident_end + SIZEOF(.inittext)) {
     *(.init.rodata .init.rodata.*)
     *(.init.data .init.data.*)
     __init_end = .;
   }
-  __init_load = LOADADDR(.init);
+  __init_load = LOADADDR(.inittext);
 
   /* The stack of start-up and of the pop-up is part of .bss; whatever is
      left of the 64 KiB segment above .init is not used. */

@@ -1,0 +1,36 @@
+# The two commands of the README:
+#   make run    DOSBox with ORBISTRAND.COM loaded (the emulated PC in a terminal without a display)
+#   make test   both builds and every test
+# Each first runs scripts/setup, which installs missing Debian packages.
+
+BUILD := build
+ASAN_BUILD := build-asan
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all setup build build-asan run test clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The host code again with AddressSanitizer and UndefinedBehaviorSanitizer.
+build-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBIS_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run $(BUILD)
+
+# The sanitizer run skips what runs DOSBox (the same .COM, already run by
+# the main build's tests); the main build's summary comes last.
+test: build build-asan
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
