@@ -22,11 +22,12 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 // The DOSBox configuration: a plain VGA machine with the normal core at a
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
 // the screen shows code page 866.
-std::string Config(const std::string& drive, int cycles)
+std::string Config(const std::string& work, const std::string& drive, int cycles)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
-         "usescancodes=true\n"
+         "usescancodes=true\nmapperfile="
+      << work << "/mapper.map\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\nscaler=none\n"
          "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
@@ -170,7 +171,7 @@ bool DosboxMachine::PrepareDrive(std::string* error)
         *error = "no ORBISTRAND.COM in " + options_.comDir;
         return false;
     }
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(drive, options_.cycles);
+    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);
     return true;
 }
 
@@ -210,7 +211,9 @@ bool DosboxMachine::StartX(std::string* error)
 bool DosboxMachine::StartDosbox(std::string* error)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dosbox_ = SpawnGroup({"dosbox", "-conf", workDir_ + "/dosbox.conf"}, workDir_ + "/dosbox.log");
+    // HOME points into the work folder: DOSBox writes nothing into the user's.
+    dosbox_ = SpawnGroup({"env", "HOME=" + workDir_, "dosbox", "-conf", workDir_ + "/dosbox.conf"},
+                         workDir_ + "/dosbox.log");
     if (dosbox_ < 0) {
         *error = "cannot start dosbox";
         return false;
@@ -311,9 +314,14 @@ bool DosboxMachine::Type(const std::string& text, std::string* error)
 
 bool DosboxMachine::Capture(Image* image, std::string* error)
 {
+    if (dosbox_ > 0 && HasExited(dosbox_)) {
+        dosbox_ = -1;
+        *error = "DOSBox has ended; its last words:\n" + LogTail();
+        return false;
+    }
     CommandResult r = RunCommand({"import", "-window", window_, "-depth", "8", "ppm:-"}, 5000);
     if (r.status != 0 || !ReadPpm(r.output, image)) {
-        *error = "cannot take a screenshot of the DOSBox window";
+        *error = "cannot take a screenshot of the DOSBox window; DOSBox wrote:\n" + LogTail();
         return false;
     }
     return true;

@@ -1,7 +1,11 @@
 // dosbox-scenario: runs scenario files against ORBISTRAND.COM in DOSBox.
 //
 //   dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] FILE...
+//   dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
 //
+// --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
+// them to the glyph file (by default dosbox-glyphs.txt in the .COM folder);
+// a scenario run makes that file itself when it is missing.
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
 // the build's .COM files on drive C:. Exit status 0 when every expectation
 // of every file holds, 1 when one fails or a file asks for a step DOSBox
@@ -28,6 +32,7 @@ namespace {
 struct Options {
     MachineOptions machine;
     unsigned timeoutSeconds = 120;
+    bool calibrate = false;
     std::vector<std::string> files;
 };
 
@@ -211,11 +216,26 @@ bool ParseArgs(int argc, char** argv, Options* o)
         std::string v;
         if (a == "--com-dir") { if (!value(&o->machine.comDir)) return false; }
         else if (a == "--glyphs") { if (!value(&o->machine.glyphFile)) return false; }
+        else if (a == "--calibrate") o->calibrate = true;
         else if (a == "--timeout") { if (!value(&v)) return false; o->timeoutSeconds = unsigned(atoi(v.c_str())); }
         else if (a.size() > 2 && a.substr(0, 2) == "--") return false;
         else o->files.push_back(a);
     }
-    return !o->files.empty();
+    return o->calibrate != !o->files.empty();
+}
+
+int Calibrate(const Options& o)
+{
+    InstallCleanup(o.timeoutSeconds);
+    unlink(o.machine.glyphFile.c_str());
+    DosboxMachine machine;
+    std::string error;
+    if (!machine.Start(o.machine, &error)) {
+        fprintf(stderr, "calibration in DOSBox failed: %s\n", error.c_str());
+        return 1;
+    }
+    printf("glyphs and colours of DOSBox's font written to %s\n", o.machine.glyphFile.c_str());
+    return 0;
 }
 } // namespace
 
@@ -224,10 +244,12 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ".";
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] FILE...\n");
+        fprintf(stderr, "usage: dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] FILE...\n"
+                        "       dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }
     if (o.machine.glyphFile.empty()) o.machine.glyphFile = o.machine.comDir + "/dosbox-glyphs.txt";
+    if (o.calibrate) return Calibrate(o);
     bool all = true;
     for (auto& file : o.files) {
         InstallCleanup(o.timeoutSeconds);   // each file has its own limit
