@@ -1,23 +1,67 @@
 // The emulated PC's machine part: everything but the CPU. 1 MiB of memory
 // with the interrupt vector table, the BIOS data area and the text video
 // memory; the BIOS (and later DOS) services, entered with a register block;
-// the I/O ports. The host build's platform layer runs the program's
-// portable code against one of these; the CPU part runs real binaries on it.
+// the devices behind the I/O ports: the interrupt controller (20h, 21h), the
+// timer (40h-43h), the keyboard controller (60h, 64h) and the speaker gate
+// (61h). The host build's platform layer runs the program's portable code
+// against one of these; the CPU part runs real binaries on it.
+//
+// Time is a virtual clock counted in the timer's input clocks (1193182 Hz).
+// Without a CPU (the host build), nothing else moves it, so each latch of
+// timer channel 0 lets a little time pass: polling loops end, and always
+// after the same number of polls. With the CPU the clock follows the
+// instruction count.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <vector>
 #include "platform/regs.h"
 
 namespace emu {
 
 constexpr uint32_t MemorySize = 0x100000;
+constexpr uint32_t PitHz = 1193182;           // the timer's input clock
+constexpr uint32_t HostLatchClocks = 12;      // about 10 microseconds
 
 constexpr uint32_t Linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
+
+// One tone of the speaker: frequency rounded to whole hertz, length in
+// milliseconds of virtual time, rounded.
+struct Tone {
+    uint32_t hz;
+    uint32_t ms;
+    bool operator==(const Tone& o) const { return hz == o.hz && ms == o.ms; }
+};
+
+// The 8259 interrupt controller, master only (IRQ 0 to 7, vectors 08h-0Fh).
+struct Pic {
+    uint8_t irr = 0;    // requested, not yet taken by the CPU
+    uint8_t isr = 0;    // in service: taken, no end-of-interrupt yet
+    uint8_t imr = 0;    // masked lines
+    uint8_t readIsr = 0;      // OCW3: port 20h reads the ISR instead of the IRR
+    uint8_t icwLeft = 0;      // initialization words still expected on 21h
+};
+
+// One channel of the 8253/8254 timer.
+struct PitChannel {
+    uint8_t mode = 3;
+    uint8_t access = 3;       // 1 low byte, 2 high byte, 3 low then high
+    uint32_t reload = 65536;  // divisor; 0 written means 65536
+    uint64_t start = 0;       // clock when the count was loaded
+    bool writeHigh = false;   // next write of a two-byte load is the high byte
+    uint16_t pendingLow = 0;
+    bool latched = false;
+    uint16_t latch = 0;
+    bool readHigh = false;    // next read of a two-byte access is the high byte
+    bool statusLatched = false;
+    uint8_t status = 0;
+};
 
 class Machine {
 public:
     Machine();
-    // Power on: memory cleared, BIOS data area set up, video mode 3.
+    // Power on: memory cleared, BIOS data area set up, video mode 3, the
+    // clock at 0 and every device at its BIOS defaults.
     void Reset();
 
     uint8_t* Memory() { return memory_.data(); }
@@ -30,31 +74,114 @@ public:
 
     uint8_t Bda8(uint16_t off) const { return Read8(Linear(0x40, off)); }
     uint16_t Bda16(uint16_t off) const { return Read16(Linear(0x40, off)); }
+    uint32_t Bda32(uint16_t off) const { return Read32(Linear(0x40, off)); }
     void SetBda8(uint16_t off, uint8_t v) { Write8(Linear(0x40, off), v); }
     void SetBda16(uint16_t off, uint16_t v) { Write16(Linear(0x40, off), v); }
+    void SetBda32(uint16_t off, uint32_t v) { Write32(Linear(0x40, off), v); }
 
     // A software interrupt served by this machine's BIOS or DOS; the
-    // registers come in and go out through `r`.
+    // registers come in and go out through `r`. Without a CPU nothing may
+    // wait: a service that would wait returns at once (see EmptyKeyReads).
     void Interrupt(uint8_t vector, Regs& r);
 
     uint8_t PortIn(uint16_t port);
     void PortOut(uint16_t port, uint8_t v);
 
-    // Text screen, as the video memory holds it.
+    // --- time ---------------------------------------------------------------
+    uint64_t Clock() const { return clock_; }
+    // Lets `clocks` timer clocks pass. Each period of channel 0 raises IRQ 0;
+    // without a CPU the BIOS tick is counted at once instead.
+    void AdvanceClock(uint64_t clocks);
+    // A CPU attached takes IRQs from the interrupt controller; the machine
+    // then no longer serves ticks and keys by itself, nor lets time pass on
+    // a latch.
+    void AttachCpu(bool attached) { cpuAttached_ = attached; }
+    bool CpuAttached() const { return cpuAttached_; }
+    // Clocks from now to the next IRQ 0.
+    uint64_t ClocksToNextTick() const;
+
+    // --- interrupt controller ----------------------------------------------
+    void RaiseIrq(int irq);
+    // The vector (08h-0Fh) of the IRQ the controller would hand the CPU now,
+    // or -1. Acknowledge moves it from requested to in service.
+    int PendingIrqVector() const;
+    void AcknowledgeIrq(int vector);
+    const Pic& InterruptController() const { return pic_; }
+
+    // --- keyboard -------------------------------------------------------------
+    // A key word (scan code high, character low) straight into the BIOS key
+    // buffer, as interrupt 16h function 05h stores it. False when full.
+    bool PushKey(uint16_t keyword);
+    // A make or break code of scan code set 1 arriving from the keyboard;
+    // `extended` sends the E0h prefix first (the grey keys of a 101-key
+    // keyboard). With a CPU the codes go through port 60h and IRQ 1; without
+    // one the BIOS keyboard interrupt's translation runs at once.
+    void KeyEvent(uint8_t scan, bool release, bool extended = false);
+    bool KeyboardQueueEmpty() const { return kbcQueue_.empty() && !kbcFull_; }
+    // How often a read of interrupt 16h found the buffer empty where a PC
+    // would have waited (host build only; tests push their keys first).
+    uint32_t EmptyKeyReads() const { return emptyKeyReads_; }
+    // The BIOS keyboard interrupt's work on one byte read from port 60h.
+    void KeyboardScanCode(uint8_t code);
+
+    // --- speaker --------------------------------------------------------------
+    // The tones sounded, oldest first; a tone still sounding is not in it.
+    const std::vector<Tone>& Tones() const { return tones_; }
+    void ClearTones() { tones_.clear(); }
+    bool SpeakerSounding() const { return toneOn_; }
+
+    // --- text screen, as the video memory holds it ---------------------------
     uint16_t VideoSegment() const;
     uint8_t CharAt(int row, int col) const;   // 1-based
     uint8_t AttrAt(int row, int col) const;
     void SetCell(int row, int col, uint8_t ch, uint8_t attr);
 
-    // BIOS video: interrupt 10h.
+    // --- BIOS services ----------------------------------------------------------
     void SetVideoMode(uint8_t mode);
-    void Int10(Regs& r);
+    void Int08(Regs& r);   // timer tick
+    void Int09(Regs& r);   // keyboard hardware interrupt
+    void Int10(Regs& r);   // video
+    void Int16(Regs& r);   // keyboard service
+    // The key service's parts, for the CPU part's waiting read.
+    bool KeyAvailable(bool extended);
+    uint16_t TakeKey(bool extended);
+    void TimerTick();      // the count at 0040:006C and the midnight flag
 
 private:
     uint32_t CellAddress(int row, int col) const;
     void ScrollWindow(int lines, bool up, int top, int left, int bottom, int right, uint8_t attr);
 
+    // devices
+    uint8_t PicIn(uint16_t port);
+    void PicOut(uint16_t port, uint8_t v);
+    uint8_t PitIn(uint16_t port);
+    void PitOut(uint16_t port, uint8_t v);
+    uint16_t PitCount(const PitChannel& c) const;
+    bool PitOutput(const PitChannel& c) const;
+    void PitLatch(PitChannel& c);
+    void SpeakerUpdate();
+    void KbcFeed();
+
+    // keyboard translation
+    uint16_t TranslateKey(uint8_t scan, bool extended);
+    bool PeekKey(uint16_t& word, uint16_t& at);
+    static bool ConvertForOldFunctions(uint16_t& word);
+
     std::vector<uint8_t> memory_;
+    bool cpuAttached_ = false;
+    uint64_t clock_ = 0;
+    uint64_t nextTick_ = 65536;
+    Pic pic_;
+    PitChannel pit_[3];
+    uint8_t port61_ = 0;
+    bool toneOn_ = false;
+    uint32_t toneHz_ = 0;
+    uint64_t toneStart_ = 0;
+    std::vector<Tone> tones_;
+    std::deque<uint8_t> kbcQueue_;
+    uint8_t kbcData_ = 0;
+    bool kbcFull_ = false;
+    uint32_t emptyKeyReads_ = 0;
 };
 
 } // namespace emu

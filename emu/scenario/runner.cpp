@@ -1,0 +1,243 @@
+// The scenario runner: each step against a target, in order; the first
+// failed expectation ends the scenario with a report.
+#include <cstdio>
+#include <map>
+#include "emu/scenario/target.h"
+
+namespace scenario {
+
+namespace {
+struct ModKey {
+    uint8_t bit, scan;
+};
+constexpr ModKey ModKeys[] = {
+    {ModCtrl, ScanCtrl}, {ModAlt, ScanAlt}, {ModLeftShift, ScanLeftShift}, {ModRightShift, ScanRightShift},
+};
+
+std::string Hex2(int v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+    return b;
+}
+
+// The decoded screen text at (row, col), as many characters as `want` has.
+std::string TextAt(const ScreenImage& img, int row, int col, size_t length)
+{
+    std::string s;
+    for (size_t i = 0; i < length && col + int(i) <= img.columns; ++i) s += DecodeCell(img.Char(row, col + int(i)));
+    return s;
+}
+
+bool InScreen(const ScreenImage& img, int row, int col) { return row >= 1 && row <= img.rows && col >= 1 && col <= img.columns; }
+
+struct Saved {
+    ScreenImage image;
+};
+
+class Run {
+public:
+    Run(const Scenario& s, Target& t, std::string& log, bool verbose) : s_(s), t_(t), log_(log), verbose_(verbose) {}
+
+    bool Go()
+    {
+        size_t first = 0;
+        MachineSettings settings;
+        if (!s_.steps.empty() && s_.steps[0].kind == StepKind::Machine) {
+            settings = s_.steps[0].machine;
+            first = 1;
+        }
+        std::string error;
+        if (!t_.Start(settings, error)) {
+            log_ += s_.name + ": the PC did not start: " + error + "\n";
+            return false;
+        }
+        bool supported;
+        t_.TakeTones(supported);   // start-up noises are not the scenario's
+        for (size_t i = first; i < s_.steps.size(); ++i) {
+            const Step& st = s_.steps[i];
+            std::string why;
+            if (verbose_) log_ += s_.name + ":" + std::to_string(st.line) + ": " + st.source + "\n";
+            if (!Do(st, why)) {
+                log_ += s_.name + ":" + std::to_string(st.line) + ": FAILED: " + st.source + "\n  " + why + "\n";
+                log_ += "screen:\n" + t_.Screen().Render();
+                std::string diag = t_.Diagnostics();
+                if (!diag.empty()) log_ += "last events:\n" + diag;
+                return false;
+            }
+        }
+        log_ += s_.name + ": passed\n";
+        return true;
+    }
+
+private:
+    bool Do(const Step& st, std::string& why)
+    {
+        switch (st.kind) {
+        case StepKind::Machine:
+            why = "machine must be the first step";
+            return false;
+        case StepKind::Run:
+            return t_.RunCommand(st.text, why);
+        case StepKind::Exit: {
+            int code = t_.LastExitCode();
+            why = "exit code " + std::to_string(code) + ", expected " + std::to_string(st.a);
+            return code == st.a;
+        }
+        case StepKind::Hotkey:
+            t_.HotKey();
+            return true;
+        case StepKind::Key:
+            t_.PressChord(st.key);
+            return true;
+        case StepKind::Type:
+            t_.Type(st.text);
+            return true;
+        case StepKind::Ticks:
+            t_.Ticks(st.a);
+            return true;
+        case StepKind::Screen: {
+            ScreenImage img = t_.Screen();
+            if (!InScreen(img, st.a, st.b)) {
+                why = "row or column outside the screen";
+                return false;
+            }
+            std::string got = TextAt(img, st.a, st.b, Utf8Length(st.text));
+            why = "found \"" + got + "\"";
+            return got == st.text;
+        }
+        case StepKind::Attr: {
+            ScreenImage img = t_.Screen();
+            if (!InScreen(img, st.a, st.b)) {
+                why = "row or column outside the screen";
+                return false;
+            }
+            int got = img.Attr(st.a, st.b);
+            why = "attribute " + Hex2(got) + ", expected " + Hex2(st.value);
+            return got == st.value;
+        }
+        case StepKind::Cursor: {
+            ScreenImage img = t_.Screen();
+            why = img.cursorVisible ? "cursor at " + std::to_string(img.cursorRow) + " " + std::to_string(img.cursorCol)
+                                    : "cursor hidden";
+            return img.cursorVisible && img.cursorRow == st.a && img.cursorCol == st.b;
+        }
+        case StepKind::CursorHidden: {
+            ScreenImage img = t_.Screen();
+            why = "cursor shows at " + std::to_string(img.cursorRow) + " " + std::to_string(img.cursorCol);
+            return !img.cursorVisible;
+        }
+        case StepKind::Tone:
+        case StepKind::NoTone:
+            return Tones(st, why);
+        case StepKind::Contains: {
+            ScreenImage img = t_.Screen();
+            for (int row = 1; row <= img.rows; ++row)
+                if (img.RowText(row).find(st.text) != std::string::npos) return true;
+            why = "not on the screen";
+            return false;
+        }
+        case StepKind::Save:
+            saved_[st.text] = t_.Screen();
+            return true;
+        case StepKind::Same: {
+            auto it = saved_.find(st.text);
+            if (it == saved_.end()) {
+                why = "nothing saved as \"" + st.text + "\"";
+                return false;
+            }
+            ScreenImage now = t_.Screen();
+            if (now == it->second) return true;
+            why = "differs from \"" + st.text + "\", which was:\n" + it->second.Render();
+            return false;
+        }
+        case StepKind::Dump:
+            log_ += t_.Screen().Render();
+            return true;
+        }
+        return false;
+    }
+
+    // Tones since the previous tone step: "tone" wants the given one among
+    // them and consumes up to it; "notone" wants none.
+    bool Tones(const Step& st, std::string& why)
+    {
+        bool supported = true;
+        for (const ToneRecord& t : t_.TakeTones(supported)) heard_.push_back(t);
+        if (!supported) {
+            log_ += s_.name + ":" + std::to_string(st.line) + ": tones not checked on this target\n";
+            return true;
+        }
+        std::string list;
+        for (const ToneRecord& t : heard_) list += " " + std::to_string(t.hz) + " Hz " + std::to_string(t.ms) + " ms;";
+        if (st.kind == StepKind::NoTone) {
+            bool none = heard_.empty();
+            why = "tones sounded:" + list;
+            heard_.clear();
+            return none;
+        }
+        uint32_t tol = t_.ToneTolerance();
+        for (size_t i = 0; i < heard_.size(); ++i) {
+            const ToneRecord& t = heard_[i];
+            uint32_t ms = uint32_t(st.b);
+            if (t.hz == uint32_t(st.a) && t.ms + tol >= ms && t.ms <= ms + tol) {
+                heard_.erase(heard_.begin(), heard_.begin() + long(i) + 1);
+                return true;
+            }
+        }
+        why = heard_.empty() ? "no tone sounded" : "tones sounded:" + list;
+        heard_.clear();
+        return false;
+    }
+
+    const Scenario& s_;
+    Target& t_;
+    std::string& log_;
+    bool verbose_;
+    std::map<std::string, ScreenImage> saved_;
+    std::vector<ToneRecord> heard_;
+};
+} // namespace
+
+void Target::PressChord(const KeyChord& key)
+{
+    for (const ModKey& m : ModKeys)
+        if (key.modifiers & m.bit) KeyDown(m.scan, false);
+    KeyDown(key.scan, key.extended);
+    KeyUp(key.scan, key.extended);
+    for (const ModKey& m : ModKeys)
+        if (key.modifiers & m.bit) KeyUp(m.scan, false);
+    Settle();
+}
+
+void Target::HotKey()
+{
+    KeyDown(ScanLeftShift, false);
+    KeyDown(ScanC, false);
+    KeyUp(ScanC, false);
+    KeyUp(ScanLeftShift, false);
+    Settle();
+}
+
+void Target::Type(const std::string& text)
+{
+    for (char c : text) {
+        KeyChord k;
+        if (KeyForChar(c, k)) PressChord(k);
+    }
+}
+
+bool Target::RunCommand(const std::string& line, std::string& error)
+{
+    Type(line);
+    PressChord(KeyChord{0x1C, false, 0});
+    (void)error;
+    return true;
+}
+
+bool RunScenario(const Scenario& s, Target& target, std::string& log, bool verbose)
+{
+    return Run(s, target, log, verbose).Go();
+}
+
+} // namespace scenario

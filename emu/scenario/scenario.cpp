@@ -1,0 +1,169 @@
+#include "emu/scenario/scenario.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace scenario {
+
+namespace {
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> Words(const std::string& s)
+{
+    std::vector<std::string> w;
+    std::istringstream in(s);
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+}
+
+bool ToInt(const std::string& s, int& v, int base = 10)
+{
+    if (s.empty()) return false;
+    char* end;
+    long x = std::strtol(s.c_str(), &end, base);
+    if (*end || x < 0 || x > 0x7FFFFFFF) return false;
+    v = int(x);
+    return true;
+}
+
+// The text from the first double quote to the last.
+bool Quoted(const std::string& s, std::string& text)
+{
+    size_t b = s.find('"'), e = s.rfind('"');
+    if (b == std::string::npos || e == b) return false;
+    text = s.substr(b + 1, e - b - 1);
+    return true;
+}
+
+struct Syntax {
+    const char* word;
+    StepKind kind;
+};
+constexpr Syntax Words_[] = {
+    {"machine", StepKind::Machine}, {"run", StepKind::Run},       {"exit", StepKind::Exit},
+    {"hotkey", StepKind::Hotkey},   {"key", StepKind::Key},       {"type", StepKind::Type},
+    {"ticks", StepKind::Ticks},     {"screen", StepKind::Screen}, {"attr", StepKind::Attr},
+    {"cursor", StepKind::Cursor},   {"tone", StepKind::Tone},     {"notone", StepKind::NoTone},
+    {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
+    {"dump", StepKind::Dump},
+};
+
+// Fills `st` from the rest of the line after its first word; a message on a fault.
+std::string ParseStep(const std::string& word, const std::string& rest, Step& st)
+{
+    bool found = false;
+    for (const Syntax& s : Words_)
+        if (word == s.word) {
+            st.kind = s.kind;
+            found = true;
+        }
+    if (!found) return "unknown step \"" + word + "\"";
+    std::vector<std::string> w = Words(rest);
+    auto count = [&](size_t n) { return w.size() == n; };
+    switch (st.kind) {
+    case StepKind::Machine:
+        for (const std::string& kv : w) {
+            size_t eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) return "machine settings are key=value, not \"" + kv + "\"";
+            st.machine.values[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        return "";
+    case StepKind::Run:
+        st.text = rest;
+        return rest.empty() ? "run needs a command line" : "";
+    case StepKind::Exit:
+        return count(1) && ToInt(w[0], st.a) ? "" : "exit needs one exit code";
+    case StepKind::Hotkey:
+    case StepKind::NoTone:
+    case StepKind::Dump:
+        return w.empty() ? "" : word + " takes nothing after it";
+    case StepKind::Key:
+        if (!count(1)) return "key needs one key name";
+        return ParseKeyName(w[0], st.key) ? "" : "unknown key \"" + w[0] + "\"";
+    case StepKind::Type:
+        st.text = rest;
+        for (char c : rest) {
+            KeyChord k;
+            if (!KeyForChar(c, k)) return "type cannot type a character outside printable ASCII";
+        }
+        return rest.empty() ? "type needs text" : "";
+    case StepKind::Ticks:
+        return count(1) && ToInt(w[0], st.a) ? "" : "ticks needs a count";
+    case StepKind::Screen:
+        if (w.size() < 3 || !ToInt(w[0], st.a) || !ToInt(w[1], st.b) || !Quoted(rest, st.text))
+            return "screen needs row, column and a quoted text";
+        return "";
+    case StepKind::Attr:
+        if (!count(3) || !ToInt(w[0], st.a) || !ToInt(w[1], st.b) || !ToInt(w[2], st.value, 16) || st.value > 0xFF)
+            return "attr needs row, column and a hex byte";
+        return "";
+    case StepKind::Cursor:
+        if (count(1) && w[0] == "hidden") {
+            st.kind = StepKind::CursorHidden;
+            return "";
+        }
+        return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) ? "" : "cursor needs row and column, or hidden";
+    case StepKind::Tone:
+        return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) ? "" : "tone needs frequency (Hz) and length (ms)";
+    case StepKind::Contains:
+        return Quoted(rest, st.text) ? "" : "contains needs a quoted text";
+    case StepKind::Save:
+    case StepKind::Same:
+        st.text = count(1) ? w[0] : "";
+        return count(1) ? "" : word + " needs a name";
+    default:
+        return "";
+    }
+}
+} // namespace
+
+bool ParseScenario(const std::string& text, const std::string& name, Scenario& out, std::string& error)
+{
+    out = Scenario{};
+    out.name = name;
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        size_t sp = t.find_first_of(" \t");
+        Step st;
+        st.line = lineNo;
+        st.source = t;
+        std::string word = t.substr(0, sp);
+        // The rest of the line as written: "type" keeps its inner spaces.
+        std::string rest = sp == std::string::npos ? "" : t.substr(t.find_first_not_of(" \t", sp));
+        if (word == "type" && sp != std::string::npos) rest = line.substr(line.find("type") + 5);
+        std::string fault = ParseStep(word, rest, st);
+        if (fault.empty() && st.kind == StepKind::Machine && !out.steps.empty())
+            fault = "machine must be the first step";
+        if (!fault.empty()) {
+            error = name + ":" + std::to_string(lineNo) + ": " + fault;
+            return false;
+        }
+        out.steps.push_back(st);
+    }
+    return true;
+}
+
+bool LoadScenario(const std::string& path, Scenario& out, std::string& error)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = path + ": cannot read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseScenario(ss.str(), path, out, error);
+}
+
+} // namespace scenario

@@ -1,0 +1,66 @@
+// The scenario format: a plain-text script of keys, ticks and expectations
+// run against a PC (the emulated one, or DOSBox). One step a line:
+//
+//   # a comment
+//   machine dos=5.00 video=3 mouse=yes   optional first step; these are the defaults
+//   run ORBISTRAND.COM                   type the command at the prompt, Enter, run until idle
+//   exit 0                               the last program's exit code
+//   hotkey                               Left Shift + C
+//   key Alt+F5                           one key, modifiers joined by +
+//   type 2+3*4                           the characters of the rest of the line
+//   ticks 5                              let 5 timer ticks pass
+//   screen 6 16 "a = 2+3*4"              the text at row 6, column 16 (1-based)
+//   attr 1 24 4E                         the attribute byte there (hex)
+//   cursor 7 23                          the cursor's position; also: cursor hidden
+//   tone 659 200                         that tone (Hz, ms) sounded since the previous tone step
+//   notone                               no tone since the previous tone step
+//   contains "ORBISTRAND"                that text somewhere on the screen
+//   save before / same before            remember the screen and cursor / compare with it
+//   dump                                 print the decoded screen
+//
+// A quoted text runs from the first double quote of the line to the last.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+#include "emu/scenario/keys.h"
+
+namespace scenario {
+
+enum class StepKind {
+    Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
+    Tone, NoTone, Contains, Save, Same, Dump,
+};
+
+// The machine step's settings, as written (key=value); the target checks
+// the ones it knows and refuses the others.
+struct MachineSettings {
+    std::map<std::string, std::string> values{{"dos", "5.00"}, {"video", "3"}, {"mouse", "yes"}};
+    std::string Get(const std::string& key) const
+    {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+struct Step {
+    int line = 0;
+    std::string source;   // the line as written
+    StepKind kind = StepKind::Dump;
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name
+    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor: row, column; tone: Hz, ms
+    int value = 0;        // attr: the byte
+    KeyChord key;         // key
+    MachineSettings machine;
+};
+
+struct Scenario {
+    std::string name;     // file name, for reports
+    std::vector<Step> steps;
+};
+
+// Parses a scenario's text; on a fault, false with "file:line: what" in `error`.
+bool ParseScenario(const std::string& text, const std::string& name, Scenario& out, std::string& error);
+bool LoadScenario(const std::string& path, Scenario& out, std::string& error);
+
+} // namespace scenario

@@ -1,0 +1,65 @@
+// What the scenario runner drives: a PC with ORBISTRAND's folder at its DOS
+// prompt. The emulated PC (emu/pc_target.h) and DOSBox (tests/dosbox) are
+// the two. Keys are scan codes of set 1; the runner builds hot keys, key
+// chords and typed text from KeyDown/KeyUp and Settle, so a target needs
+// only those, though it may send typed text its own way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "emu/scenario/scenario.h"
+#include "emu/scenario/screen_text.h"
+
+namespace scenario {
+
+struct ToneRecord {
+    uint32_t hz;
+    uint32_t ms;
+};
+
+class Target {
+public:
+    virtual ~Target() = default;
+
+    // Boots the PC with these settings (the machine step, or the defaults)
+    // up to an idle DOS prompt. False with a reason for a setting it cannot
+    // honour or a failure to start.
+    virtual bool Start(const MachineSettings& settings, std::string& error) = 0;
+
+    // One key's make or break code; `extended` sends the E0h prefix first.
+    virtual void KeyDown(uint8_t scan, bool extended) = 0;
+    virtual void KeyUp(uint8_t scan, bool extended) = 0;
+    // Runs until the PC is idle (waiting for a key, every key taken and the
+    // pop-up given its chance) or a bounded number of ticks has passed.
+    virtual void Settle() = 0;
+    // Lets `n` timer ticks pass.
+    virtual void Ticks(int n) = 0;
+
+    // Types `line` at the DOS prompt, then Enter, and runs until idle.
+    virtual bool RunCommand(const std::string& line, std::string& error);
+    // The exit code of the last program that ended, -1 if unknown.
+    virtual int LastExitCode() = 0;
+
+    virtual ScreenImage Screen() = 0;
+    // The tones that ended since the previous call, oldest first. A target
+    // that cannot hear sets `supported` false.
+    virtual std::vector<ToneRecord> TakeTones(bool& supported) = 0;
+    // How far a tone's length may be off, in ms (the emulated PC: 1).
+    virtual uint32_t ToneTolerance() const { return 1; }
+
+    // Recent interrupts, ports or whatever the target can tell, for the
+    // report of a failed step.
+    virtual std::string Diagnostics() { return ""; }
+
+    // Helpers over KeyDown/KeyUp/Settle; a target may replace Type.
+    virtual void PressChord(const KeyChord& key);   // modifiers down, key, modifiers up
+    virtual void HotKey();                          // Left Shift held, C pressed and released
+    virtual void Type(const std::string& text);     // each character as its key, settling after each
+};
+
+// Runs a scenario against a target; every step's outcome goes to `log`
+// (failures with the line, the decoded screen and the diagnostics). True
+// when every expectation held.
+bool RunScenario(const Scenario& s, Target& target, std::string& log, bool verbose = false);
+
+} // namespace scenario

@@ -1,0 +1,137 @@
+// The scenario format's reader, its key names and the screen decoder.
+#include <gtest/gtest.h>
+#include "emu/scenario/keys.h"
+#include "emu/scenario/scenario.h"
+#include "emu/scenario/screen_text.h"
+
+namespace {
+using namespace scenario;
+
+TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
+{
+    const char* text =
+        "# a comment\n"
+        "machine dos=3.30 video=7 mouse=no\n"
+        "run ORBISTRAND.COM\n"
+        "\n"
+        "exit 0\n"
+        "hotkey\n"
+        "key Alt+F5\n"
+        "type 2+3*4 \"x\"\n"
+        "ticks 5\n"
+        "screen 6 16 \"a = \"2\"+3*4\"\n"
+        "attr 1 24 4E\n"
+        "cursor 7 23\n"
+        "cursor hidden\n"
+        "tone 659 200\n"
+        "notone\n"
+        "contains \"ORBISTRAND\"\n"
+        "save before\n"
+        "same before\n"
+        "  dump\r\n";
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(text, "t.scn", s, error)) << error;
+    ASSERT_EQ(s.steps.size(), 17u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::Machine);
+    EXPECT_EQ(s.steps[0].machine.Get("dos"), "3.30");
+    EXPECT_EQ(s.steps[0].machine.Get("mouse"), "no");
+    EXPECT_EQ(s.steps[1].text, "ORBISTRAND.COM");
+    EXPECT_EQ(s.steps[1].line, 3);
+    EXPECT_EQ(s.steps[2].a, 0);
+    EXPECT_EQ(s.steps[4].key.scan, 0x3F);
+    EXPECT_EQ(s.steps[4].key.modifiers, ModAlt);
+    EXPECT_EQ(s.steps[5].text, "2+3*4 \"x\"");
+    EXPECT_EQ(s.steps[6].a, 5);
+    EXPECT_EQ(s.steps[7].text, "a = \"2\"+3*4");   // first quote to last
+    EXPECT_EQ(s.steps[7].a, 6);
+    EXPECT_EQ(s.steps[7].b, 16);
+    EXPECT_EQ(s.steps[8].value, 0x4E);
+    EXPECT_EQ(s.steps[10].kind, StepKind::CursorHidden);
+    EXPECT_EQ(s.steps[11].a, 659);
+    EXPECT_EQ(s.steps[11].b, 200);
+    EXPECT_EQ(s.steps[16].kind, StepKind::Dump);
+}
+
+TEST(ScenarioReader, DefaultsWithoutAMachineStep)
+{
+    MachineSettings m;
+    EXPECT_EQ(m.Get("dos"), "5.00");
+    EXPECT_EQ(m.Get("video"), "3");
+    EXPECT_EQ(m.Get("mouse"), "yes");
+}
+
+TEST(ScenarioReader, FaultsNameTheLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"hotkey\nfrobnicate\n", "f:2: unknown step \"frobnicate\""},
+        {"key Alt+Foo\n", "f:1: unknown key \"Alt+Foo\""},
+        {"screen 1 2 no quotes\n", "f:1: screen needs row, column and a quoted text"},
+        {"attr 1 2 1FF\n", "f:1: attr needs row, column and a hex byte"},
+        {"dump\nmachine dos=2.11\n", "f:2: machine must be the first step"},
+        {"exit\n", "f:1: exit needs one exit code"},
+        {"cursor 1\n", "f:1: cursor needs row and column, or hidden"},
+    };
+    for (const auto& c : cases) {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(c.text, "f", s, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(KeyNames, NamesAndChords)
+{
+    const struct {
+        const char* name;
+        uint8_t scan;
+        bool extended;
+        uint8_t mods;
+    } cases[] = {
+        {"Enter", 0x1C, false, 0},          {"Esc", 0x01, false, 0},
+        {"F9", 0x43, false, 0},             {"F12", 0x58, false, 0},
+        {"Up", 0x48, true, 0},              {"PgUp", 0x49, true, 0},
+        {"Home", 0x47, true, 0},            {"Ins", 0x52, true, 0},
+        {"Del", 0x53, true, 0},             {"Backspace", 0x0E, false, 0},
+        {"d", 0x20, false, 0},              {"D", 0x20, false, ModLeftShift},
+        {"Shift+D", 0x20, false, ModLeftShift}, {"Alt+F5", 0x3F, false, ModAlt},
+        {"Ctrl+Alt+Del", 0x53, true, ModCtrl | ModAlt},
+        {"+", 0x0D, false, ModLeftShift},   {"Ctrl++", 0x0D, false, ModLeftShift | ModCtrl},
+        {"KP+", 0x4E, false, 0},            {"Alt+KP+", 0x4E, false, ModAlt},
+        {"RShift+c", 0x2E, false, ModRightShift},
+    };
+    for (const auto& c : cases) {
+        KeyChord k;
+        ASSERT_TRUE(ParseKeyName(c.name, k)) << c.name;
+        EXPECT_EQ(k.scan, c.scan) << c.name;
+        EXPECT_EQ(k.extended, c.extended) << c.name;
+        EXPECT_EQ(k.modifiers, c.mods) << c.name;
+    }
+    KeyChord k;
+    for (const char* bad : {"", "Alt+", "Hyper+a", "F13", "Alt+Shift"}) EXPECT_FALSE(ParseKeyName(bad, k)) << bad;
+}
+
+TEST(KeyNames, EveryPrintableCharacterHasAKey)
+{
+    for (char c = 0x20; c < 0x7F; ++c) {
+        KeyChord k;
+        EXPECT_TRUE(KeyForChar(c, k)) << c;
+        EXPECT_NE(k.scan, 0) << c;
+    }
+    KeyChord k;
+    EXPECT_TRUE(KeyForChar('*', k));
+    EXPECT_EQ(k.scan, 0x09);
+    EXPECT_EQ(k.modifiers, ModLeftShift);
+}
+
+TEST(ScreenDecoder, CodePage866AndThePcGlyphs)
+{
+    const uint8_t cells[] = {0x8E, 0xE0, 0xA1, 0x07, 0x10, 0x11, 0xC9, 0xCD, 0xBB, 0xF0, 0x00, 'a', 0x7F, 0xFC};
+    EXPECT_EQ(DecodeCells(cells, sizeof cells), "Орб•►◄╔═╗Ё a⌂№");
+    EXPECT_EQ(Utf8Length("Орб•a"), 5u);
+}
+
+} // namespace
