@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/dosbox/driver/process.h"
+#include "tests/dosbox/driver/screen_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +148,7 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
             glyphs_.ShowsChar(screen_.at(row, 4), '>'))
             return true;
     }
-    *error = DescribePicture(glyphs_, screen_) + "DOSBox did not come up with the C:\\> prompt on a clear screen";
+    *error = ReadScreen(glyphs_, screen_).Render() + "DOSBox did not come up with the C:\\> prompt on a clear screen";
     return false;
 }
 
@@ -251,7 +252,7 @@ bool DosboxMachine::Calibrate(std::string* error)
     Image image;
     int row, col;
     if (!SettleImage(&image, &row, &col, error)) return false;
-    if (!Type("GLYPHS", error) || !Keys({"Return"}, error)) return false;
+    if (!TypeLine("GLYPHS", error)) return false;
     SleepMs(500);
     if (!SettleImage(&image, &row, &col, error)) return false;
     if (!glyphs_.Calibrate(image, error)) {
@@ -263,7 +264,7 @@ bool DosboxMachine::Calibrate(std::string* error)
         return false;
     }
     calibrated_ = true;
-    return Keys({"space"}, error) && Type("CLS", error) && Keys({"Return"}, error);
+    return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
 }
 
 void DosboxMachine::Stop()
@@ -295,21 +296,15 @@ bool DosboxMachine::Xdotool(std::vector<std::string> args, std::string* error)
     return true;
 }
 
-bool DosboxMachine::Keys(const std::vector<std::string>& names, std::string* error)
+bool DosboxMachine::SendKeys(const std::vector<std::string>& commands, std::string* error)
 {
-    std::vector<std::string> args{"key", "--delay", "40"};
-    args.insert(args.end(), names.begin(), names.end());
-    return Xdotool(args, error);
+    return Xdotool(commands, error);
 }
 
-bool DosboxMachine::HotKey(std::string* error)
+// A command line for DOSBox's own shell (calibration only), then Enter.
+bool DosboxMachine::TypeLine(const std::string& text, std::string* error)
 {
-    return Xdotool({"keydown", "Shift_L", "sleep", "0.05", "key", "c", "sleep", "0.05", "keyup", "Shift_L"}, error);
-}
-
-bool DosboxMachine::Type(const std::string& text, std::string* error)
-{
-    return Xdotool({"type", "--delay", "40", "--", text}, error);
+    return Xdotool({"type", "--delay", "40", "--", text}, error) && Xdotool({"key", "Return"}, error);
 }
 
 bool DosboxMachine::Capture(Image* image, std::string* error)

@@ -32,12 +32,9 @@ public:
     // Ends DOSBox and Xvfb and removes the temporary drive folder.
     void Stop();
 
-    // Sends keys: xdotool key names, one key (with modifiers) each.
-    bool Keys(const std::vector<std::string>& names, std::string* error);
-    // The hot key: Left Shift held, C pressed and released, Left Shift released.
-    bool HotKey(std::string* error);
-    // Types a text character by character.
-    bool Type(const std::string& text, std::string* error);
+    // Sends key events into the DOSBox window: xdotool commands such as
+    // "keydown Shift_L", run as one chain in the order given.
+    bool SendKeys(const std::vector<std::string>& commands, std::string* error);
 
     // Waits until the screen holds still, then makes it the current picture.
     bool Settle(std::string* error);
@@ -56,6 +53,7 @@ private:
     bool Capture(Image* image, std::string* error);
     bool SettleImage(Image* image, int* cursorRow, int* cursorCol, std::string* error);
     bool Xdotool(std::vector<std::string> args, std::string* error);
+    bool TypeLine(const std::string& text, std::string* error);
 
     MachineOptions options_;
     std::string workDir_, display_, window_;

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <fstream>
-#include <sstream>
 
-#include "tests/dosbox/driver/cp866.h"
 
 namespace dosbox {
 namespace {
@@ -245,28 +243,6 @@ int GlyphTable::Decode(const Cell& cell, int* fg, int* bg) const
         }
     }
     return -1;
-}
-
-std::string DescribePicture(const GlyphTable& glyphs, const Picture& picture)
-{
-    std::ostringstream out;
-    out << "    +" << std::string(ScreenCols, '-') << "+\n";
-    for (int row = 1; row <= ScreenRows; ++row) {
-        char num[8];
-        snprintf(num, sizeof num, "%3d |", row);
-        out << num;
-        for (int col = 1; col <= ScreenCols; ++col) {
-            int fg, bg;
-            int code = glyphs.Decode(picture.at(row, col), &fg, &bg);
-            out << (code < 0 ? "?" : CharText(uint8_t(code)));
-        }
-        out << "|";
-        if (row == picture.cursorRow) out << " cursor at column " << picture.cursorCol;
-        out << "\n";
-    }
-    out << "    +" << std::string(ScreenCols, '-') << "+\n";
-    if (picture.cursorRow == 0) out << "    no cursor seen\n";
-    return out.str();
 }
 
 } // namespace dosbox

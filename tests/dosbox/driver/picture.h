@@ -68,16 +68,15 @@ public:
     // (-1 when none), and the colours (-1 when the cell does not show one).
     int Decode(const Cell& cell, int* fg, int* bg) const;
 
-private:
     using Bitmap = std::array<uint8_t, CellHeight>;   // a row a byte, bit 7 leftmost
+    const Bitmap& Glyph(uint8_t code) const { return glyphs_[code]; }
+
+private:
     bool Split(const Cell& cell, uint8_t on, Bitmap* bits) const;
     int FindGlyph(const Bitmap& bits) const;
 
     std::array<uint32_t, 16> palette_{};               // 0xRRGGBB
     std::array<Bitmap, 256> glyphs_{};
 };
-
-// The whole picture as text rows for a report, with the cursor marked.
-std::string DescribePicture(const GlyphTable& glyphs, const Picture& picture);
 
 } // namespace dosbox
