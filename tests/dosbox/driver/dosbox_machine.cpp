@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 
@@ -59,69 +60,6 @@ std::string DosName(const std::string& name)
     return base + ext;
 }
 
-bool SameCellRgb(const Image& a, const Image& b, int row, int col)
-{
-    for (int y = 0; y < CellHeight; ++y) {
-        size_t at = size_t(((row * CellHeight + y) * a.width + col * CellWidth) * 3);
-        if (memcmp(&a.rgb[at], &b.rgb[at], CellWidth * 3) != 0) return false;
-    }
-    return true;
-}
-
-// One pixel row of a cell in one colour.
-bool RowUniform(const Image& im, int row, int col, int y)
-{
-    size_t at = size_t(((row * CellHeight + y) * im.width + col * CellWidth) * 3);
-    for (int x = 1; x < CellWidth; ++x)
-        if (memcmp(&im.rgb[at], &im.rgb[at + size_t(x) * 3], 3) != 0) return false;
-    return true;
-}
-
-uint32_t PixelRgb(const Image& im, int x, int y)
-{
-    const uint8_t* p = &im.rgb[size_t((y * im.width + x) * 3)];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-}
-
-// `on` is `off` with the text cursor drawn: they differ in whole pixel rows
-// only, and each of those rows is, in `on`, one colour that is not the
-// colour of most of the cell (the background, around a glyph). The second
-// condition tells a blank cell from a blank cell with the cursor on it.
-bool IsCursorOver(const Image& on, const Image& off, int row, int col)
-{
-    int x0 = col * CellWidth, y0 = row * CellHeight;
-    uint32_t counts[CellWidth * CellHeight];
-    uint32_t colours[CellWidth * CellHeight];
-    int kinds = 0;
-    for (int y = 0; y < CellHeight; ++y)
-        for (int x = 0; x < CellWidth; ++x) {
-            uint32_t p = PixelRgb(on, x0 + x, y0 + y);
-            int k = 0;
-            while (k < kinds && colours[k] != p) ++k;
-            if (k == kinds) { colours[kinds] = p; counts[kinds++] = 0; }
-            ++counts[k];
-        }
-    uint32_t most = colours[0];
-    for (int k = 1; k < kinds; ++k)
-        if (counts[k] > counts[0]) { most = colours[k]; counts[0] = counts[k]; }
-
-    bool any = false;
-    for (int y = 0; y < CellHeight; ++y) {
-        size_t at = size_t(((y0 + y) * on.width + x0) * 3);
-        if (memcmp(&on.rgb[at], &off.rgb[at], CellWidth * 3) == 0) continue;
-        if (!RowUniform(on, row, col, y) || PixelRgb(on, x0, y0 + y) == most) return false;
-        any = true;
-    }
-    return any;
-}
-
-void CopyCell(Image* to, const Image& from, int row, int col)
-{
-    for (int y = 0; y < CellHeight; ++y) {
-        size_t at = size_t(((row * CellHeight + y) * from.width + col * CellWidth) * 3);
-        memcpy(&to->rgb[at], &from.rgb[at], CellWidth * 3);
-    }
-}
 } // namespace
 
 bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
@@ -322,9 +260,7 @@ bool DosboxMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots until they agree for settleMs: every cell the same in
-// all of them, but for one cell whose pictures differ only by the blinking
-// cursor drawn over it. The image returned shows that cell without cursor.
+// Takes screenshots until they agree (JudgeFrames) for settleMs.
 bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::string* error)
 {
     struct Frame { long long at; Image image; };
@@ -342,42 +278,18 @@ bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, s
             SleepMs(50);
             continue;
         }
-        // Cells that differ in any frame from the newest.
-        std::vector<int> moving;
-        for (int row = 0; row < ScreenRows && moving.size() < 2; ++row)
-            for (int col = 0; col < ScreenCols && moving.size() < 2; ++col)
-                for (auto& fr : frames)
-                    if (!SameCellRgb(fr.image, last, row, col)) {
-                        moving.push_back(row * ScreenCols + col);
-                        break;
-                    }
-        bool steady = moving.empty();
-        const Image* cursorOff = nullptr;
-        if (moving.size() == 1) {
-            int row = moving[0] / ScreenCols, col = moving[0] % ScreenCols;
-            // Two pictures of the cell only, one of them the other with the cursor.
-            const Image* other = nullptr;
-            steady = true;
-            for (auto& fr : frames)
-                if (!SameCellRgb(fr.image, last, row, col)) {
-                    if (other && !SameCellRgb(fr.image, *other, row, col)) steady = false;
-                    other = &fr.image;
-                }
-            if (steady && IsCursorOver(last, *other, row, col)) cursorOff = other;
-            else if (steady && IsCursorOver(*other, last, row, col)) cursorOff = &last;
-            else steady = false;
-            *cursorRow = row + 1;
-            *cursorCol = col + 1;
-        }
-        if (!steady) {
+        std::vector<const Image*> seen;
+        for (auto& fr : frames) seen.push_back(&fr.image);
+        FrameVerdict verdict = JudgeFrames(seen);
+        if (!verdict.steady) {
             // Something is still drawing: start the window again from here.
             frames.erase(frames.begin(), frames.end() - 1);
             continue;
         }
         if (frames.back().at - frames.front().at >= options_.settleMs) {
-            *result = last;
-            if (cursorOff) CopyCell(result, *cursorOff, *cursorRow - 1, *cursorCol - 1);
-            else *cursorRow = *cursorCol = 0;
+            *result = SettledImage(seen, verdict);
+            *cursorRow = verdict.cursorRow;
+            *cursorCol = verdict.cursorCol;
             return true;
         }
         SleepMs(40);

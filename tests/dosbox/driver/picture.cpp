@@ -225,6 +225,17 @@ int GlyphTable::Decode(const Cell& cell, int* fg, int* bg) const
         colours[count++] = p;
     }
     if (count == 1) {
+        // A bright colour is never a background while blinking is on: a
+        // cell all in one is a full block.
+        if (colours[0] >= 8) {
+            Bitmap full;
+            full.fill(0xFF);
+            int code = FindGlyph(full);
+            if (code >= 0) {
+                *fg = colours[0];
+                return code;
+            }
+        }
         *bg = colours[0];
         return ' ';
     }
