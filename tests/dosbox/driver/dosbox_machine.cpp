@@ -71,6 +71,7 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
         return false;
     }
     workDir_ = tmpl;
+    SetScratchFolder(workDir_);
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
     calibrated_ = glyphs_.Load(options_.glyphFile);
@@ -214,6 +215,7 @@ void DosboxMachine::Stop()
         std::error_code ec;
         fs::remove_all(workDir_, ec);
         workDir_.clear();
+        SetScratchFolder("");
     }
 }
 

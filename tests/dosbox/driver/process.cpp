@@ -30,6 +30,9 @@ void Unregister(pid_t pid)
         if (g == pid) g = 0;
 }
 
+// The scratch folder, kept where a signal handler can read it.
+char scratch[256];
+
 void OnFatalSignal(int sig)
 {
     static const char overrun[] = "dosbox: the scenario ran past its time limit\n";
@@ -39,6 +42,16 @@ void OnFatalSignal(int sig)
     }
     for (auto& g : groups)
         if (g > 0) kill(-g, SIGKILL);
+    if (scratch[0]) {
+        // fork, execve and waitpid may be called here; a folder walk may not.
+        pid_t rm = fork();
+        if (rm == 0) {
+            char* const argv[] = {const_cast<char*>("/bin/rm"), const_cast<char*>("-rf"), scratch, nullptr};
+            execve(argv[0], argv, environ);
+            _exit(127);
+        }
+        if (rm > 0) waitpid(rm, nullptr, 0);
+    }
     _exit(sig == SIGALRM ? 124 : 128 + sig);
 }
 
@@ -171,6 +184,14 @@ void InstallCleanup(unsigned seconds)
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaction(sig, &sa, nullptr);
     alarm(seconds);
+}
+
+void SetScratchFolder(const std::string& path)
+{
+    size_t n = path.size() < sizeof scratch - 1 ? path.size() : 0;   // too long: none
+    scratch[0] = 0;
+    memcpy(scratch, path.data(), n);
+    scratch[n] = 0;
 }
 
 void KillAllGroups()

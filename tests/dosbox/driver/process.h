@@ -38,6 +38,10 @@ void InstallCleanup(unsigned seconds);
 // Kills every group that is still registered.
 void KillAllGroups();
 
+// A folder that the signal handlers remove after the kill (one at a time;
+// empty for none).
+void SetScratchFolder(const std::string& path);
+
 // Milliseconds on a monotonic clock, and a sleep.
 long long NowMs();
 void SleepMs(int ms);
