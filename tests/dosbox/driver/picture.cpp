@@ -83,6 +83,12 @@ bool GlyphTable::Calibrate(const Image& image, std::string* error)
         *error = "the font has no blank glyph";
         return false;
     }
+    // Code page 866 draws its В and О as the Latin B and O; code page 437
+    // has é and Ä there. The screen must show 866, or no Russian text reads.
+    if (glyphs_[0x82] != glyphs_['B'] || glyphs_[0x8E] != glyphs_['O']) {
+        *error = "the font is not code page 866 (did keyb ru 866 fail?)";
+        return false;
+    }
     return true;
 }
 

@@ -24,14 +24,16 @@ constexpr uint32_t Palette[16] = {
 using Bitmap = GlyphTable::Bitmap;
 
 // A font in which every glyph is its own picture, except the look-alikes of
-// a real code page 866 font: Latin A and Cyrillic А, Latin y and Cyrillic у,
-// the digit 3 and Cyrillic З; and 00h, 20h and FFh are blank.
+// a code page 866 font: Latin A and Cyrillic А, Latin y and Cyrillic у, the
+// digit 3 and Cyrillic З, B and В, O and О; and 00h, 20h and FFh are blank.
 Bitmap FontGlyph(int code)
 {
     switch (code) {
     case 0x80: code = 'A'; break;   // А
     case 0xE3: code = 'y'; break;   // у
     case 0x87: code = '3'; break;   // З
+    case 0x82: code = 'B'; break;   // В
+    case 0x8E: code = 'O'; break;   // О
     default: break;
     }
     Bitmap b{};
@@ -119,7 +121,7 @@ TEST_F(ReaderTest, LookAlikeLettersTakeTheScriptOfTheirWord)
         std::vector<int> codes;   // as the program wrote them
         const char* reads;        // as the reader must give them back
     } cases[] = {
-        {{'A', 'B', 'C'}, u8"ABC"},                            // Latin: B and C have no twin here
+        {{'A', 'B', 'C'}, u8"ABC"},                            // Latin: C has no twin here
         {{0x80, 0xE2, 0xAB, 0xA0, 0xE1}, u8"Атлас"},           // Cyrillic А beside т, л, а, с
         {{'A'}, u8"A"},                                        // alone: Latin
         {{'y'}, u8"y"},
@@ -177,6 +179,10 @@ TEST_F(ReaderTest, CalibrationSurvivesTheCacheFile)
     wrongSize.width = 720;
     EXPECT_FALSE(loaded.Calibrate(wrongSize, &error));
     EXPECT_FALSE(loaded.Calibrate(Blank(), &error));   // no colours at all
+    Image cp437 = CalibrationScreen();
+    Draw(&cp437, 0x8E / 16 + 1, 0x8E % 16 + 1, 0xC4, 0x0F);   // an Ä, not an О
+    EXPECT_FALSE(loaded.Calibrate(cp437, &error));
+    EXPECT_NE(error.find("866"), std::string::npos);
 }
 
 TEST_F(ReaderTest, TheBlinkingCursorIsFoundAndTheScreenStillChangingIsNot)
