@@ -74,8 +74,7 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
     SetScratchFolder(workDir_);
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
-    calibrated_ = glyphs_.Load(options_.glyphFile);
-    if (!calibrated_ && !Calibrate(error)) return false;
+    if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
     // The autoexec ends with a clear screen; DOSBox's shell writes an empty
     // line before each prompt, so the prompt stands on row 2.
     long long deadline = NowMs() + StartBoundMs;
@@ -96,7 +95,7 @@ bool DosboxMachine::PrepareDrive(std::string* error)
     std::string drive = workDir_ + "/c";
     std::error_code ec;
     fs::create_directory(drive, ec);
-    bool program = false;
+    bool program = false, glyphs = false;
     for (auto& entry : fs::directory_iterator(options_.comDir, ec)) {
         std::string name = entry.path().filename().string();
         if (name.size() < 5 || name.substr(name.size() - 4) != ".COM") continue;
@@ -106,9 +105,10 @@ bool DosboxMachine::PrepareDrive(std::string* error)
             return false;
         }
         program |= name == "ORBISTRAND.COM";
+        glyphs |= name == "GLYPHS.COM";
     }
-    if (!program) {
-        *error = "no ORBISTRAND.COM in " + options_.comDir;
+    if (!program || !glyphs) {
+        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRAND.COM") + " in " + options_.comDir;
         return false;
     }
     std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);
@@ -202,7 +202,6 @@ bool DosboxMachine::Calibrate(std::string* error)
         *error = "cannot write " + options_.glyphFile;
         return false;
     }
-    calibrated_ = true;
     return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
 }
 

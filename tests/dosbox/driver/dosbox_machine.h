@@ -59,7 +59,6 @@ private:
     std::string workDir_, display_, window_;
     pid_t xvfb_ = -1, dosbox_ = -1;
     GlyphTable glyphs_;
-    bool calibrated_ = false;
     Picture screen_{};
 };
 
