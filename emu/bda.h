@@ -5,6 +5,8 @@
 namespace emu::bda {
 constexpr uint16_t Segment = 0x0040;
 
+constexpr uint16_t Equipment = 0x10;       // word: installed hardware
+constexpr uint16_t MemorySizeKb = 0x13;    // word: conventional memory in KiB
 constexpr uint16_t ShiftState = 0x17;      // byte: shift and lock keys
 constexpr uint16_t ShiftState2 = 0x18;     // byte: left Ctrl/Alt, keys held
 constexpr uint16_t KeyBufferHead = 0x1A;   // word: offset in segment 40h

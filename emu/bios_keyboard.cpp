@@ -171,7 +171,7 @@ void Machine::Int16(Regs& r)
     case 0x00:   // wait for a key and take it
     case 0x10:
         if (!KeyAvailable(extended)) {   // no CPU to wait with: report an empty read
-            ++emptyKeyReads_;
+            NoteEmptyKeyRead();
             r.ax = 0;
             break;
         }
@@ -187,6 +187,7 @@ void Machine::Int16(Regs& r)
             r.flags &= uint16_t(~FlagZero);
         } else {
             r.flags |= FlagZero;
+            NoteEmptyKeyRead();
         }
         break;
     case 0x02:   // shift state

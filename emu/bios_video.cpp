@@ -14,17 +14,23 @@ struct ModeInfo {
     uint8_t cursorStart, cursorEnd;
 };
 
+// Modes 0-3 and 7 are text; 4 (CGA 320 x 200), 6 (640 x 200) and 12h/13h
+// (VGA) are graphics modes, whose memory is not cells.
 ModeInfo InfoOf(uint8_t mode)
 {
     switch (mode) {
-    case 0: case 1: return {40, 0xB800, 6, 7};
+    case 0: case 1: case 4: case 5: return {40, 0xB800, 6, 7};
     case 7: return {80, 0xB000, 11, 12};
+    case 0x12: return {80, 0xA000, 6, 7};
+    case 0x13: return {40, 0xA000, 6, 7};
     default: return {80, 0xB800, 6, 7};
     }
 }
+
+bool IsText(uint8_t mode) { return mode <= 3 || mode == 7; }
 } // namespace
 
-uint16_t Machine::VideoSegment() const { return Bda8(bda::VideoMode) == 7 ? 0xB000 : 0xB800; }
+uint16_t Machine::VideoSegment() const { return InfoOf(Bda8(bda::VideoMode) & 0x7F).segment; }
 
 uint32_t Machine::CellAddress(int row, int col) const
 {
@@ -46,15 +52,21 @@ void Machine::SetVideoMode(uint8_t mode)
     ModeInfo m = InfoOf(mode);
     SetBda8(bda::VideoMode, mode);
     SetBda16(bda::ScreenColumns, m.columns);
-    SetBda16(bda::PageSize, uint16_t(m.columns * 25 * 2 == 4000 ? 4096 : 2048));
+    SetBda16(bda::PageSize, IsText(mode) ? uint16_t(m.columns == 80 ? 4096 : 2048) : uint16_t(0x4000));
     SetBda16(bda::PageStart, 0);
     for (int p = 0; p < 8; ++p) SetBda16(uint16_t(bda::CursorPos + 2 * p), 0);
     SetBda8(bda::CursorStartLine, m.cursorStart);
     SetBda8(bda::CursorEndLine, m.cursorEnd);
     SetBda8(bda::ActivePage, 0);
     SetBda16(bda::CrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
-    SetBda8(bda::RowsMinusOne, 24);
-    SetBda16(bda::CharHeight, mode == 7 ? 14 : 16);
+    // Only EGA and later keep the row count and character height.
+    bool ega = config_.adapter == Adapter::Vga;
+    SetBda8(bda::RowsMinusOne, ega ? 24 : 0);
+    SetBda16(bda::CharHeight, ega ? (mode == 7 ? 14 : 16) : 0);
+    if (!IsText(mode)) {
+        for (uint32_t a = 0; a < 0x10000; ++a) Write8(Linear(m.segment, 0) + a, 0);
+        return;
+    }
     for (uint32_t a = 0; a < 0x8000; a += 2) {
         Write8(Linear(m.segment, 0) + a, ' ');
         Write8(Linear(m.segment, 0) + a + 1, 0x07);
@@ -78,10 +90,40 @@ void Machine::ScrollWindow(int lines, bool up, int top, int left, int bottom, in
     }
 }
 
+// Teletype output at the cursor of the active page: CR, LF, BS and BEL act,
+// the line wraps, the screen scrolls with the attribute found at the cursor.
+void Machine::Teletype(uint8_t c)
+{
+    int columns = Bda16(bda::ScreenColumns);
+    int rows = Bda8(bda::RowsMinusOne) ? Bda8(bda::RowsMinusOne) + 1 : 25;
+    uint16_t field = uint16_t(bda::CursorPos + 2 * Bda8(bda::ActivePage));
+    uint16_t pos = Bda16(field);
+    int row = (pos >> 8) + 1, col = (pos & 0xFF) + 1;
+    switch (c) {
+    case 0x07: return;
+    case 0x08: if (col > 1) --col; break;
+    case 0x0D: col = 1; break;
+    case 0x0A: ++row; break;
+    default:
+        Write8(CellAddress(row, col), c);
+        if (++col > columns) {
+            col = 1;
+            ++row;
+        }
+        break;
+    }
+    if (row > rows) {
+        uint8_t attr = AttrAt(rows, std::min(col, columns));
+        ScrollWindow(1, true, 1, 1, rows, columns, attr);
+        row = rows;
+    }
+    SetBda16(field, uint16_t((row - 1) << 8 | (col - 1)));
+}
+
 void Machine::Int10(Regs& r)
 {
     int columns = Bda16(bda::ScreenColumns);
-    int rows = Bda8(bda::RowsMinusOne) + 1;
+    int rows = Bda8(bda::RowsMinusOne) ? Bda8(bda::RowsMinusOne) + 1 : 25;
     uint8_t page = Bda8(bda::ActivePage);
     uint16_t cursorField = uint16_t(bda::CursorPos + 2 * (r.bh & 7));
     switch (r.ah) {
@@ -123,6 +165,32 @@ void Machine::Int10(Regs& r)
         }
         break;
     }
+    case 0x0A: { // write character AL, CX times at the cursor, attributes kept
+        uint16_t pos = Bda16(uint16_t(bda::CursorPos + 2 * page));
+        int row = (pos >> 8) + 1, col = (pos & 0xFF) + 1;
+        for (int i = 0; i < r.cx && row <= rows; ++i) {
+            Write8(CellAddress(row, col), r.al);
+            if (++col > columns) { col = 1; ++row; }
+        }
+        break;
+    }
+    case 0x0E:   // teletype output
+        Teletype(r.al);
+        break;
+    case 0x12:   // EGA/VGA: alternate select, BL 10h: the configuration
+        if (config_.adapter == Adapter::Vga && r.bl == 0x10) {
+            r.bh = Bda8(bda::VideoMode) == 7 ? 1 : 0;
+            r.bl = 3;   // 256 KiB
+            r.cx = 0x0009;
+        }
+        break;
+    case 0x1A:   // VGA display combination: BL 08h colour, 07h monochrome
+        if (config_.adapter == Adapter::Vga && r.al == 0x00) {
+            r.al = 0x1A;
+            r.bl = Bda8(bda::VideoMode) == 7 ? 0x07 : 0x08;
+            r.bh = 0;
+        }
+        break;
     case 0x0F:   // get video mode: AL mode, AH columns, BH page
         r.al = Bda8(bda::VideoMode);
         r.ah = uint8_t(columns);

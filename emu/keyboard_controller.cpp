@@ -31,6 +31,7 @@ void Machine::KbcFeed()
     kbcData_ = kbcQueue_.front();
     kbcQueue_.pop_front();
     kbcFull_ = true;
+    lastKeyByte_ = clock_;
     RaiseIrq(1);
 }
 

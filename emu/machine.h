@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <vector>
+#include "emu/dos.h"
 #include "platform/regs.h"
 
 namespace emu {
@@ -57,12 +58,44 @@ struct PitChannel {
     uint8_t status = 0;
 };
 
+enum class MouseKind : uint8_t {
+    Present,   // a driver that answers the reset with FFFFh
+    Absent,    // no driver: vector 33h is 0000:0000
+    Silent,    // vector 33h points to an IRET: the reset gets no answer
+};
+
+enum class Adapter : uint8_t {
+    Vga,       // knows interrupt 10h functions 12h and 1Ah, keeps the row count
+    Cga,       // colour, none of that
+    Mda,       // monochrome, none of that
+};
+
+struct MachineConfig {
+    uint8_t dosMajor = 5, dosMinor = 0;
+    uint8_t videoMode = 3;
+    Adapter adapter = Adapter::Vga;
+    MouseKind mouse = MouseKind::Present;
+    bool enhancedKeyboard = true;
+};
+
+struct MouseCall {
+    uint16_t ax, bx, cx, dx;
+};
+
 class Machine {
 public:
     Machine();
-    // Power on: memory cleared, BIOS data area set up, video mode 3, the
-    // clock at 0 and every device at its BIOS defaults.
-    void Reset();
+    // Power on: memory cleared, the ROM and the vector table, the BIOS data
+    // area, the video mode, DOS's data and memory chain, the clock at 0 and
+    // every device at its BIOS defaults.
+    void Reset(const MachineConfig& config = MachineConfig{});
+    const MachineConfig& Config() const { return config_; }
+    Dos& DosServices() { return dos_; }
+    const Dos& DosServices() const { return dos_; }
+
+    // Entries of the ROM that the CPU part starts at.
+    uint16_t RomShellStart() const;
+    uint16_t RomShellReturn() const;
 
     uint8_t* Memory() { return memory_.data(); }
     uint8_t Read8(uint32_t linear) const { return memory_[linear & (MemorySize - 1)]; }
@@ -97,8 +130,9 @@ public:
     // a latch.
     void AttachCpu(bool attached) { cpuAttached_ = attached; }
     bool CpuAttached() const { return cpuAttached_; }
-    // Clocks from now to the next IRQ 0.
+    // Clocks from now to the next IRQ 0, and the periods of channel 0 so far.
     uint64_t ClocksToNextTick() const;
+    uint64_t TimerPeriods() const { return timerPeriods_; }
 
     // --- interrupt controller ----------------------------------------------
     void RaiseIrq(int irq);
@@ -121,6 +155,11 @@ public:
     // How often a read of interrupt 16h found the buffer empty where a PC
     // would have waited (host build only; tests push their keys first).
     uint32_t EmptyKeyReads() const { return emptyKeyReads_; }
+    // A read or check of the keys that found none; the clock of the last.
+    void NoteEmptyKeyRead();
+    uint64_t LastEmptyKeyRead() const { return lastEmptyKeyRead_; }
+    // The clock when the keyboard controller last handed over a byte.
+    uint64_t LastKeyByte() const { return lastKeyByte_; }
     // The BIOS keyboard interrupt's work on one byte read from port 60h.
     void KeyboardScanCode(uint8_t code);
 
@@ -129,6 +168,15 @@ public:
     const std::vector<Tone>& Tones() const { return tones_; }
     void ClearTones() { tones_.clear(); }
     bool SpeakerSounding() const { return toneOn_; }
+
+    // --- mouse driver and disk ------------------------------------------------
+    const std::vector<MouseCall>& MouseCalls() const { return mouseCalls_; }
+    void ClearMouseCalls() { mouseCalls_.clear(); }
+    // Each later call of interrupt 13h takes this many timer ticks.
+    void SetDiskBusyTicks(uint32_t ticks) { diskBusyTicks_ = ticks; }
+    uint32_t DiskCalls() const { return diskCalls_; }
+    void DiskCallBegins();
+    bool DiskStillBusy() const { return timerPeriods_ < diskDone_; }
 
     // --- text screen, as the video memory holds it ---------------------------
     uint16_t VideoSegment() const;
@@ -142,12 +190,24 @@ public:
     void Int09(Regs& r);   // keyboard hardware interrupt
     void Int10(Regs& r);   // video
     void Int16(Regs& r);   // keyboard service
+    void Int05(Regs& r);   // print screen
+    void Int11(Regs& r);   // equipment
+    void Int12(Regs& r);   // memory size
+    void Int13(Regs& r);   // disk
+    void Int14(Regs& r);   // serial ports
+    void Int15(Regs& r);   // system services
+    void Int17(Regs& r);   // printer
+    void Int1A(Regs& r);   // clock
+    void Int25(Regs& r);   // absolute disk read (and 26h, write)
+    void Int33(Regs& r);   // mouse driver
+    void Teletype(uint8_t c);   // interrupt 10h function 0Eh
     // The key service's parts, for the CPU part's waiting read.
     bool KeyAvailable(bool extended);
     uint16_t TakeKey(bool extended);
     void TimerTick();      // the count at 0040:006C and the midnight flag
 
 private:
+    void LoadRom();
     uint32_t CellAddress(int row, int col) const;
     void ScrollWindow(int lines, bool up, int top, int left, int bottom, int right, uint8_t attr);
 
@@ -168,7 +228,14 @@ private:
     static bool ConvertForOldFunctions(uint16_t& word);
 
     std::vector<uint8_t> memory_;
+    MachineConfig config_;
+    Dos dos_{*this};
     bool cpuAttached_ = false;
+    uint64_t timerPeriods_ = 0;
+    uint64_t lastEmptyKeyRead_ = 0, lastKeyByte_ = 0;
+    std::vector<MouseCall> mouseCalls_;
+    uint32_t diskBusyTicks_ = 0, diskCalls_ = 0;
+    uint64_t diskDone_ = 0;
     uint64_t clock_ = 0;
     uint64_t nextTick_ = 65536;
     Pic pic_;

@@ -24,6 +24,7 @@ void Machine::AdvanceClock(uint64_t clocks)
         clock_ = nextTick_;
         const PitChannel& c = pit_[0];
         nextTick_ = Periodic(c.mode) ? nextTick_ + c.reload : Never;
+        ++timerPeriods_;
         if (cpuAttached_)
             RaiseIrq(0);
         else

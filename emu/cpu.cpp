@@ -1,0 +1,299 @@
+#include "emu/cpu.h"
+#include <unicorn/unicorn.h>
+#include <algorithm>
+#include <cstdio>
+#include "emu/machine.h"
+#include "emu/rom/traps.h"
+
+namespace emu {
+
+namespace {
+constexpr uint32_t IF = 0x0200, TF = 0x0100;
+constexpr uint32_t StatusFlags = 0x08D5;   // OF SF ZF AF PF CF
+constexpr size_t EventsKept = 24;
+constexpr uint64_t MaxSlice = 1u << 20;
+
+std::string Hex(uint32_t v, int digits)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*X", digits, v);
+    return b;
+}
+} // namespace
+
+Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPerTick ? instructionsPerTick : 1),
+    hma_(0x10000)
+{
+    uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
+    uc_mem_map_ptr(uc_, 0, MemorySize, UC_PROT_ALL, m_.Memory());
+    uc_mem_map_ptr(uc_, MemorySize, hma_.size(), UC_PROT_ALL, hma_.data());
+    uc_hook h;
+    uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::OnCode), this, 1, 0);
+    uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::OnInterrupt), this, 1, 0);
+    uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Cpu::OnIn), this, 1, 0, UC_X86_INS_IN);
+    uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Cpu::OnOut), this, 1, 0, UC_X86_INS_OUT);
+    m_.AttachCpu(true);
+    m_.DosServices().codeWritten = [](void* self, uint32_t linear, uint32_t size) {
+        static_cast<Cpu*>(self)->CodeWritten(linear, size);
+    };
+    m_.DosServices().codeWrittenCtx = this;
+    events_.resize(EventsKept);
+}
+
+Cpu::~Cpu()
+{
+    m_.AttachCpu(false);
+    m_.DosServices().codeWritten = nullptr;
+    uc_close(uc_);
+    for (Range* r : ranges_) delete r;
+}
+
+uint32_t Cpu::Reg(int id) const
+{
+    uint32_t v = 0;
+    uc_reg_read(uc_, id, &v);
+    return v;
+}
+
+void Cpu::SetReg(int id, uint32_t v) { uc_reg_write(uc_, id, &v); }
+
+Regs Cpu::GetRegs() const
+{
+    Regs r{};
+    r.eax = Reg(UC_X86_REG_EAX);
+    r.ebx = Reg(UC_X86_REG_EBX);
+    r.ecx = Reg(UC_X86_REG_ECX);
+    r.edx = Reg(UC_X86_REG_EDX);
+    r.esi = Reg(UC_X86_REG_ESI);
+    r.edi = Reg(UC_X86_REG_EDI);
+    r.ebp = Reg(UC_X86_REG_EBP);
+    r._esp = Reg(UC_X86_REG_ESP);
+    r.ds = uint16_t(Reg(UC_X86_REG_DS));
+    r.es = uint16_t(Reg(UC_X86_REG_ES));
+    r.fs = uint16_t(Reg(UC_X86_REG_FS));
+    r.gs = uint16_t(Reg(UC_X86_REG_GS));
+    r.eflags = Reg(UC_X86_REG_EFLAGS);
+    return r;
+}
+
+void Cpu::SetRegs(const Regs& r)
+{
+    SetReg(UC_X86_REG_EAX, r.eax);
+    SetReg(UC_X86_REG_EBX, r.ebx);
+    SetReg(UC_X86_REG_ECX, r.ecx);
+    SetReg(UC_X86_REG_EDX, r.edx);
+    SetReg(UC_X86_REG_ESI, r.esi);
+    SetReg(UC_X86_REG_EDI, r.edi);
+    SetReg(UC_X86_REG_EBP, r.ebp);
+    SetReg(UC_X86_REG_DS, r.ds);
+    SetReg(UC_X86_REG_ES, r.es);
+    SetReg(UC_X86_REG_FS, r.fs);
+    SetReg(UC_X86_REG_GS, r.gs);
+    SetReg(UC_X86_REG_EFLAGS, r.eflags | 0x0002);
+}
+
+CpuFrame Cpu::GetFrame() const
+{
+    return CpuFrame{uint16_t(Reg(UC_X86_REG_CS)), uint16_t(Reg(UC_X86_REG_EIP)), uint16_t(Reg(UC_X86_REG_SS)),
+                    uint16_t(Reg(UC_X86_REG_ESP))};
+}
+
+void Cpu::SetFrame(const CpuFrame& f)
+{
+    SetReg(UC_X86_REG_CS, f.cs);
+    SetReg(UC_X86_REG_EIP, f.ip);
+    SetReg(UC_X86_REG_SS, f.ss);
+    SetReg(UC_X86_REG_ESP, f.sp);   // the upper half clear, as on entry to a program
+}
+
+void Cpu::CodeWritten(uint32_t linear, uint32_t size) { uc_ctl_remove_cache(uc_, linear, uint64_t(linear) + size); }
+
+void Cpu::ClearStats()
+{
+    for (auto& s : stats_) s = InterruptStats{};
+    watch_.clear();
+}
+
+int Cpu::AddCountRange(uint32_t begin, uint32_t end)
+{
+    ranges_.push_back(new Range);
+    uc_hook h;
+    uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::OnRange), ranges_.back(), begin, end);
+    uc_ctl_remove_cache(uc_, begin, uint64_t(end) + 1);   // translated code must pick up the new hook
+    return int(ranges_.size() - 1);
+}
+
+void Cpu::Note(const std::string& event)
+{
+    events_[nextEvent_ % EventsKept] = event;
+    ++nextEvent_;
+}
+
+std::string Cpu::RecentEvents() const
+{
+    std::string out;
+    size_t first = nextEvent_ > EventsKept ? nextEvent_ - EventsKept : 0;
+    for (size_t i = first; i < nextEvent_; ++i) out += "  " + events_[i % EventsKept] + "\n";
+    return out;
+}
+
+void Cpu::SetFault(const std::string& why)
+{
+    if (fault_.empty()) fault_ = why;
+    Note("fault: " + why);
+    uc_emu_stop(uc_);
+}
+
+// Time: the instructions executed, plus the time spent halted.
+void Cpu::SyncClock()
+{
+    uint64_t now = idleClocks_ + count_ * 65536 / ipt_;
+    if (now > m_.Clock()) m_.AdvanceClock(now - m_.Clock());
+}
+
+void Cpu::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* p)
+{
+    Cpu& c = *static_cast<Cpu*>(p);
+    if (c.irqWaiting_ && c.stopIn_ && --c.stopIn_ == 0) c.limit_ = c.count_;
+    if (c.count_ >= c.limit_) {   // the instruction here runs in the next stretch
+        uc_emu_stop(uc);
+        return;
+    }
+    ++c.count_;
+    if (c.irqWaiting_) {
+        // An interrupt waits for IF: stop after the next instruction that
+        // may set it (IRET, POPF; STI one instruction later, as the CPU
+        // takes interrupts only after the instruction behind STI).
+        uint8_t op = c.m_.Read8(uint32_t(address));
+        if (op == 0x66) op = c.m_.Read8(uint32_t(address + 1));
+        if (op == 0xFB) c.stopIn_ = 2;
+        else if (op == 0x9D || op == 0xCF) c.stopIn_ = 1;
+    }
+    if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
+        Watch& w = c.watch_.back();
+        if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
+            InterruptStats& s = c.stats_[w.vector];
+            uint64_t n = c.count_ - 1 - w.start;
+            s.instructions += n;
+            s.lastInstructions = n;
+            s.maxInstructions = std::max(s.maxInstructions, n);
+            c.watch_.pop_back();
+        }
+    }
+}
+
+void Cpu::OnRange(uc_struct*, uint64_t, uint32_t, void* range) { ++static_cast<Range*>(range)->count; }
+
+uint32_t Cpu::OnIn(uc_struct*, uint32_t port, int size, void* p)
+{
+    Cpu& c = *static_cast<Cpu*>(p);
+    c.SyncClock();
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i) v |= uint32_t(c.m_.PortIn(uint16_t(port + i))) << (8 * i);
+    return v;
+}
+
+void Cpu::OnOut(uc_struct*, uint32_t port, int size, uint32_t value, void* p)
+{
+    Cpu& c = *static_cast<Cpu*>(p);
+    c.SyncClock();
+    for (int i = 0; i < size; ++i) c.m_.PortOut(uint16_t(port + i), uint8_t(value >> (8 * i)));
+    // An end-of-interrupt or a new mask may let an interrupt through: the
+    // stretch ends before the next instruction, to look.
+    if ((port == 0x20 || port == 0x21) && c.m_.PendingIrqVector() >= 0) c.limit_ = c.count_;
+}
+
+// Real-mode interrupt entry: FLAGS, CS and IP pushed, IF and TF cleared,
+// CS:IP from the vector table.
+void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
+{
+    uint16_t cs = uint16_t(Reg(UC_X86_REG_CS)), ss = uint16_t(Reg(UC_X86_REG_SS));
+    uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
+    uint32_t flags = Reg(UC_X86_REG_EFLAGS);
+    sp = uint16_t(sp - 2);
+    m_.Write16(Linear(ss, sp), uint16_t(flags));
+    sp = uint16_t(sp - 2);
+    m_.Write16(Linear(ss, sp), cs);
+    sp = uint16_t(sp - 2);
+    m_.Write16(Linear(ss, sp), returnIp);
+    SetReg(UC_X86_REG_ESP, (Reg(UC_X86_REG_ESP) & 0xFFFF0000u) | sp);
+    SetReg(UC_X86_REG_EFLAGS, flags & ~(IF | TF));
+    uint16_t ip = m_.Read16(uint32_t(vector) * 4), seg = m_.Read16(uint32_t(vector) * 4 + 2);
+    SetReg(UC_X86_REG_CS, seg);
+    SetReg(UC_X86_REG_EIP, ip);
+    ++stats_[vector].calls;
+    if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, returnIp), ss, uint16_t(sp + 6), count_});
+    std::string what = (hardware ? "IRQ " + std::to_string(vector - 8) + " int " : "int ") + Hex(vector, 2) + "h";
+    Note(what + " AX=" + Hex(Reg(UC_X86_REG_EAX) & 0xFFFF, 4) + " from " + Hex(cs, 4) + ":" + Hex(returnIp, 4));
+}
+
+void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)
+{
+    Cpu& c = *static_cast<Cpu*>(p);
+    uint16_t cs = uint16_t(c.Reg(UC_X86_REG_CS));
+    uint16_t ip = uint16_t(c.Reg(UC_X86_REG_EIP));
+    if (intno == 0xFF && cs == ROM_SEGMENT) {
+        uint8_t kind = c.m_.Read8(Linear(cs, ip)), arg = c.m_.Read8(Linear(cs, uint16_t(ip + 1)));
+        c.SetReg(UC_X86_REG_EIP, uint16_t(ip + 2));
+        c.SyncClock();
+        c.Trap(kind, arg);
+        if (c.stopAfterTrap_ || c.halted_) uc_emu_stop(c.uc_);
+        c.stopAfterTrap_ = false;
+        return;
+    }
+    if (intno == 6 || intno == 13 || intno > 0xFF) {   // in real mode: an undefined opcode or a wrap fault
+        c.SetFault("exception " + std::to_string(intno) + " at " + Hex(cs, 4) + ":" + Hex(ip, 4));
+        return;
+    }
+    c.Dispatch(uint8_t(intno), ip, false);
+}
+
+void Cpu::DeliverIrq()
+{
+    if (!(Reg(UC_X86_REG_EFLAGS) & IF)) return;
+    int vector = m_.PendingIrqVector();
+    if (vector < 0) return;
+    m_.AcknowledgeIrq(vector);
+    halted_ = false;
+    Dispatch(uint8_t(vector), uint16_t(Reg(UC_X86_REG_EIP)), true);
+}
+
+Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
+{
+    for (;;) {
+        SyncClock();
+        if (Faulted()) return Stop::Fault;
+        if (done && done()) return Stop::Done;
+        if (m_.Clock() >= clockLimit) return Stop::TimeUp;
+        DeliverIrq();
+        bool ifSet = Reg(UC_X86_REG_EFLAGS) & IF;
+        if (halted_) {
+            // Nothing runs until an interrupt: the time to the next tick passes at once.
+            if (!ifSet && m_.PendingIrqVector() < 0 && m_.ClocksToNextTick() == ~uint64_t(0)) {
+                SetFault("halted with interrupts disabled");
+                return Stop::Fault;
+            }
+            uint64_t to = std::min(m_.Clock() + m_.ClocksToNextTick(), clockLimit);
+            if (m_.PendingIrqVector() >= 0 && !ifSet) to = m_.Clock() + 1;
+            idleClocks_ += to - m_.Clock();
+            if (m_.PendingIrqVector() >= 0 && ifSet) continue;
+            if (!ifSet) halted_ = false;   // let the CPU go on to its STI
+            continue;
+        }
+        uint64_t clocks = std::min(m_.ClocksToNextTick(), clockLimit - m_.Clock());
+        uint64_t n = (clocks * ipt_ + 65535) / 65536;
+        irqWaiting_ = m_.PendingIrqVector() >= 0 && !ifSet;
+        stopIn_ = 0;
+        n = std::clamp<uint64_t>(n, 1, MaxSlice);
+        limit_ = count_ + n;
+        CpuFrame f = GetFrame();
+        uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+        if (err != UC_ERR_OK) {
+            CpuFrame at = GetFrame();
+            SetFault(std::string(uc_strerror(err)) + " at " + Hex(at.cs, 4) + ":" + Hex(at.ip, 4));
+            return Stop::Fault;
+        }
+    }
+}
+
+} // namespace emu

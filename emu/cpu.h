@@ -1,0 +1,115 @@
+// The emulated PC's CPU: a 386 in real mode (libunicorn, 16-bit mode) on
+// the machine's memory. It does what unicorn leaves out of real mode:
+// software interrupts go through the vector table (unicorn only reports
+// them), hardware interrupts come from the machine's interrupt controller
+// while IF is set, and the ROM's traps enter the machine's C++ services.
+// Time follows the instruction count: a configurable number of
+// instructions makes one timer period of 65536 clocks (18.2 per second);
+// while the CPU halts waiting for an interrupt, time jumps to the next one.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include "emu/dos.h"
+#include "platform/regs.h"
+
+struct uc_struct;
+
+namespace emu {
+
+class Machine;
+
+struct InterruptStats {
+    uint64_t calls = 0;
+    uint64_t instructions = 0;      // from the entry to the return, nested calls included
+    uint64_t maxInstructions = 0;
+    uint64_t lastInstructions = 0;
+};
+
+class Cpu {
+public:
+    Cpu(Machine& m, uint32_t instructionsPerTick);
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    // The general registers, DS ES FS GS and EFLAGS, in the services' block;
+    // and the code and stack pointers.
+    Regs GetRegs() const;
+    void SetRegs(const Regs& r);
+    CpuFrame GetFrame() const;
+    void SetFrame(const CpuFrame& f);
+
+    // Runs until `done` answers true (asked between stretches of execution
+    // and after each trap), the clock reaches `clockLimit`, or a fault.
+    enum class Stop { Done, TimeUp, Fault };
+    Stop RunUntil(uint64_t clockLimit, const std::function<bool()>& done);
+    bool Faulted() const { return !fault_.empty(); }
+    const std::string& FaultMessage() const { return fault_; }
+    bool Halted() const { return halted_; }
+
+    uint64_t Instructions() const { return count_; }
+    uint32_t InstructionsPerTick() const { return ipt_; }
+    // Code put into memory from outside the CPU: its translations are dropped.
+    void CodeWritten(uint32_t linear, uint32_t size);
+
+    // Instructions per interrupt vector, and in code ranges [begin, end]
+    // of linear addresses.
+    const InterruptStats& Stats(uint8_t vector) const { return stats_[vector]; }
+    void ClearStats();
+    int AddCountRange(uint32_t begin, uint32_t end);
+    uint64_t RangeCount(int id) const { return ranges_[size_t(id)]->count; }
+    void ClearRangeCount(int id) { ranges_[size_t(id)]->count = 0; }
+
+    // The last interrupts, traps and faults, oldest first, one a line.
+    std::string RecentEvents() const;
+
+    // The command prompt's traps (prompt, run the line, a program ended).
+    std::function<void(uint8_t kind, Regs& r, CpuFrame& frame)> shellTrap;
+
+private:
+    static void OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self);
+    static void OnRange(uc_struct* uc, uint64_t address, uint32_t size, void* range);
+    static void OnInterrupt(uc_struct* uc, uint32_t intno, void* self);
+    static uint32_t OnIn(uc_struct* uc, uint32_t port, int size, void* self);
+    static void OnOut(uc_struct* uc, uint32_t port, int size, uint32_t value, void* self);
+
+    void SyncClock();
+    void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
+    void Trap(uint8_t kind, uint8_t arg);
+    void DeliverIrq();
+    void Note(const std::string& event);
+    void SetFault(const std::string& why);
+    uint32_t Reg(int id) const;
+    void SetReg(int id, uint32_t v);
+
+    struct Range {
+        uint64_t count = 0;
+    };
+    struct Watch {
+        uint8_t vector;
+        uint32_t returnLinear;
+        uint16_t ss, sp;   // the stack as it will be after the return
+        uint64_t start;
+    };
+
+    Machine& m_;
+    uc_struct* uc_ = nullptr;
+    uint32_t ipt_;
+    uint64_t count_ = 0, limit_ = 0;
+    uint64_t idleClocks_ = 0;     // time that passed while halted
+    bool halted_ = false;
+    bool irqWaiting_ = false;     // an interrupt is pending while IF is clear
+    int stopIn_ = 0;
+    bool stopAfterTrap_ = false;
+    std::string fault_;
+    std::vector<uint8_t> hma_;    // FFFF:0010 and above, A20 on
+    InterruptStats stats_[256];
+    std::vector<Watch> watch_;
+    std::vector<Range*> ranges_;
+    std::vector<std::string> events_;
+    size_t nextEvent_ = 0;
+};
+
+} // namespace emu

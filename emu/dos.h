@@ -1,0 +1,137 @@
+// The emulated PC's DOS: interrupt 21h and its data, kept in the machine's
+// memory as DOS keeps them: memory control blocks, program segment
+// prefixes, the InDOS flag and the critical-error flag beside it, the disk
+// transfer area, the vectors. The console input functions wait in the ROM
+// (emu/rom/rom.S) and come here in steps; programs are loaded by the
+// command prompt (emu/shell.cpp).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/regs.h"
+
+namespace emu {
+
+class Machine;
+
+// The CPU's code and stack pointers, for the services that switch them
+// (a program's start and end). Without a CPU there is none (nullptr).
+struct CpuFrame {
+    uint16_t cs, ip, ss, sp;
+};
+
+// DOS's own data segment and the shell's memory, at fixed places.
+constexpr uint16_t DosDataSegment = 0x0070;
+constexpr uint16_t FirstMcbSegment = 0x0100;
+constexpr uint16_t MemoryTopSegment = 0xA000;   // 640 KiB
+constexpr uint16_t McbOwnerFree = 0x0000, McbOwnerDos = 0x0008;
+
+struct ExitRecord {
+    bool valid = false;
+    uint8_t code = 0;
+    uint8_t type = 0;   // 0 normal, 1 Ctrl-C, 2 critical error, 3 stayed resident
+};
+
+struct DosMemoryBlock {
+    uint16_t mcb;       // segment of the control block; the memory starts one paragraph above
+    uint16_t owner;     // PSP segment, 0 free, 8 DOS
+    uint16_t size;      // paragraphs
+    char name[9];
+};
+
+class Dos {
+public:
+    explicit Dos(Machine& m) : m_(m) {}
+
+    // DOS as loaded at boot: its data, the version given, the memory
+    // chain (DOS, then one free block up to 640 KiB).
+    void Reset(uint8_t major, uint8_t minor);
+    uint8_t Major() const { return major_; }
+    uint8_t Minor() const { return minor_; }
+
+    // Interrupt 21h. `frame` carries the CPU's code and stack pointers for
+    // the functions that end a program; without it they only record.
+    void Int21(Regs& r, CpuFrame* frame);
+    void Int20(Regs& r, CpuFrame* frame);
+
+    // InDOS and the critical-error flag; the latter lies by the version as
+    // resident programs expect it (byte after InDOS on 2.x, byte before on
+    // 3.10-3.x and on 3.00 with InDOS at 019Ch, the InDOS byte itself on
+    // the others).
+    uint16_t InDosOffset() const { return inDosOffset_; }
+    uint16_t CriticalErrorOffset() const { return critOffset_; }
+    uint8_t InDos() const;
+    void SetInDos(uint8_t v);
+    void EnterDos();
+    void LeaveDos();
+    void SetCriticalError(uint8_t v);
+
+    // --- memory control blocks ---------------------------------------------
+    // DOS functions 48h, 49h, 4Ah; an error code (7 chain damaged, 8 not
+    // enough, 9 bad block) or 0.
+    uint16_t Allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, uint16_t& largest);
+    uint16_t Free(uint16_t segment);
+    uint16_t Resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+    std::vector<DosMemoryBlock> MemoryBlocks() const;
+    uint32_t FreeParagraphs() const;     // all free blocks together
+    uint16_t LargestFreeBlock() const;
+    bool ChainIntact() const;
+    void SetBlockName(uint16_t segment, const char* name);
+
+    // --- processes ------------------------------------------------------------
+    uint16_t CurrentPsp() const { return psp_; }
+    void SetCurrentPsp(uint16_t psp) { psp_ = psp; }
+    // Builds a process for a .COM image: environment and program blocks,
+    // the PSP with its command tail; the parent is the current process.
+    // Sets the frame to the program's entry. False when memory is short.
+    bool ExecCom(const std::vector<uint8_t>& image, const std::string& path, const std::string& tail,
+                 uint16_t returnCs, uint16_t returnIp, CpuFrame& frame, Regs& r);
+    const ExitRecord& LastExit() const { return lastExit_; }
+    // Ends the current program as a fault does (after "Divide overflow").
+    void Abort(CpuFrame* frame) { Terminate(0, 1, 0, frame); }
+    // Instructions that loaded code into memory, for the CPU's translation cache.
+    void (*codeWritten)(void* ctx, uint32_t linear, uint32_t size) = nullptr;
+    void* codeWrittenCtx = nullptr;
+
+    // The shell's process, made at boot: its PSP, environment, and stack.
+    uint16_t MakeShellProcess();
+
+    // --- console input in steps, driven by the ROM ------------------------
+    // Entry of 01h/07h/08h/0Ah with the caller's registers; true when the
+    // answer is already there (the second half of an extended key).
+    bool InputBegin(const Regs& r);
+    // One key word from int 16h; true when the input is complete.
+    bool InputKey(uint16_t keyword);
+    // Leaving: AL is the character for 01h/07h/08h.
+    void InputEnd(Regs& r);
+
+    // Console output as DOS writes it (through the BIOS teletype).
+    void WriteChar(uint8_t c);
+    void WriteText(const std::string& s);
+
+private:
+    void Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs, CpuFrame* frame);
+    uint16_t McbNext(uint16_t mcb) const;
+    void WriteMcb(uint16_t mcb, char kind, uint16_t owner, uint16_t size);
+    void MergeFree();
+    void SetVersionLayout();
+
+    struct Input {
+        uint8_t function;
+        uint16_t ds, dx;   // the 0Ah buffer
+        uint8_t result;
+    };
+
+    Machine& m_;
+    uint8_t major_ = 5, minor_ = 0;
+    uint16_t inDosOffset_ = 0, critOffset_ = 0;
+    uint16_t psp_ = 0;
+    uint16_t dtaSeg_ = 0, dtaOff_ = 0;
+    uint8_t breakFlag_ = 0;
+    bool verifyFlag_ = false;
+    ExitRecord lastExit_;
+    std::vector<Input> inputs_;
+    int pendingScan_ = -1;   // second byte of an extended key for 01h/07h/08h
+};
+
+} // namespace emu

@@ -1,0 +1,86 @@
+#include "emu/pc_target.h"
+#include <cstdlib>
+
+namespace emu {
+
+namespace {
+bool ParseNumber(const std::string& s, int base, int& v)
+{
+    if (s.empty()) return false;
+    char* end;
+    long x = std::strtol(s.c_str(), &end, base);
+    if (*end || x < 0 || x > 0x7FFFFFFF) return false;
+    v = int(x);
+    return true;
+}
+} // namespace
+
+bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config, std::string& error)
+{
+    for (const auto& [key, value] : s.values) {
+        bool ok = true;
+        if (key == "dos") {
+            size_t dot = value.find('.');
+            int major, minor;
+            ok = dot != std::string::npos && value.size() - dot == 3 && ParseNumber(value.substr(0, dot), 10, major)
+                 && ParseNumber(value.substr(dot + 1), 10, minor) && major >= 2 && major <= 10;
+            if (ok) {
+                config.machine.dosMajor = uint8_t(major);
+                config.machine.dosMinor = uint8_t(minor);
+            }
+        } else if (key == "video") {
+            int mode;
+            ok = ParseNumber(value, 16, mode) && (mode <= 7 || mode == 0x12 || mode == 0x13) && mode != 5;
+            if (ok) config.machine.videoMode = uint8_t(mode);
+        } else if (key == "adapter") {
+            if (value == "vga") config.machine.adapter = Adapter::Vga;
+            else if (value == "cga") config.machine.adapter = Adapter::Cga;
+            else if (value == "mda") config.machine.adapter = Adapter::Mda;
+            else ok = false;
+        } else if (key == "mouse") {
+            if (value == "yes") config.machine.mouse = MouseKind::Present;
+            else if (value == "no") config.machine.mouse = MouseKind::Absent;
+            else if (value == "silent") config.machine.mouse = MouseKind::Silent;
+            else ok = false;
+        } else if (key == "keyboard") {
+            ok = value == "101" || value == "84";
+            config.machine.enhancedKeyboard = value == "101";
+        } else if (key == "ipt") {
+            int n;
+            ok = ParseNumber(value, 10, n) && n >= 100;
+            if (ok) config.instructionsPerTick = uint32_t(n);
+        } else {
+            error = "the emulated PC has no setting \"" + key + "\"";
+            return false;
+        }
+        if (!ok) {
+            error = "the emulated PC cannot be set to " + key + "=" + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& error)
+{
+    PcConfig config;
+    config.folders = folders_;
+    if (!ConfigureFromSettings(settings, config, error)) return false;
+    pc_ = std::make_unique<Pc>(config);
+    if (!pc_->Boot()) {
+        error = "boot failed: " + pc_->Diagnostics();
+        return false;
+    }
+    return true;
+}
+
+std::vector<scenario::ToneRecord> PcTarget::TakeTones(bool& supported)
+{
+    supported = true;
+    std::vector<scenario::ToneRecord> out;
+    for (const Tone& t : pc_->Tones()) out.push_back({t.hz, t.ms});
+    pc_->ClearTones();
+    return out;
+}
+
+} // namespace emu

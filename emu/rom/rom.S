@@ -1,0 +1,181 @@
+/* The emulated PC's ROM, segment F000h: the entry points the interrupt
+ * vector table points to at power-on. Each BIOS or DOS service traps into
+ * the emulator's C++ service (INT FFh, kind, argument), and returns with
+ * IRET: the service writes the status flags (CF, ZF) into the caller's
+ * saved flags, as a real BIOS that ends with RETF 2 hands them back.
+ * Services that wait (a key, the disk, DOS console input) loop here, so
+ * hardware interrupts, and the programs that hook them, run meanwhile,
+ * as on a PC. */
+#include "emu/rom/traps.h"
+
+    .code16
+    .text
+
+.macro TRAP kind, arg=0
+    int     $0xFF
+    .byte   \kind, \arg
+.endm
+
+/* A service entry: trap to the machine's service of vector \vec, then IRET. */
+.macro SERVICE vec
+service_\vec:
+    TRAP    TRAP_SERVICE, \vec
+    iret
+.endm
+
+/* Offset 0: the handler of each vector (a word each), read by the
+ * emulator to fill the vector table at power-on. */
+    .globl  rom_vectors
+rom_vectors:
+    .word   fault_00, plain_iret, plain_iret, plain_iret        /* 00-03 */
+    .word   plain_iret, service_0x05, fault_06, plain_iret      /* 04-07 */
+    .word   timer_08, keyboard_09, irq_2, irq_3                 /* 08-0B */
+    .word   irq_4, irq_5, irq_6, irq_7                          /* 0C-0F */
+    .word   service_0x10, service_0x11, service_0x12, disk_13   /* 10-13 */
+    .word   service_0x14, service_0x15, keys_16, service_0x17   /* 14-17 */
+    .word   plain_iret, plain_iret, service_0x1A, plain_iret    /* 18-1B */
+    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 1C-1F */
+    .word   service_0x20, dos_21, plain_iret, ctrl_break_23     /* 20-23 */
+    .word   critical_24, abs_read_25, abs_write_26, plain_iret  /* 24-27 */
+    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 28-2B */
+    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 2C-2F */
+    .rept   0x100 - 0x30
+    .word   plain_iret
+    .endr
+    .globl  rom_mouse_33, rom_shell_start, rom_shell_return
+    .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
+
+plain_iret:
+    iret
+
+SERVICE 0x05
+SERVICE 0x10
+SERVICE 0x11
+SERVICE 0x12
+SERVICE 0x14
+SERVICE 0x15
+SERVICE 0x17
+SERVICE 0x1A
+SERVICE 0x20
+SERVICE 0x33
+
+/* Interrupts 25h and 26h (absolute disk read and write) return with RETF,
+ * leaving the caller's flags on the stack, the result in CF. */
+abs_read_25:
+    TRAP    TRAP_SERVICE_LIVE, 0x25
+    lret
+abs_write_26:
+    TRAP    TRAP_SERVICE_LIVE, 0x26
+    lret
+
+/* Exceptions the program has not taken over. */
+fault_00:
+    TRAP    TRAP_FAULT, 0x00
+    iret
+fault_06:
+    TRAP    TRAP_FAULT, 0x06
+    iret
+
+/* IRQ 2-7: a spurious or unserved interrupt, ended at the controller. */
+.irp n, 2, 3, 4, 5, 6, 7
+irq_\n:
+    TRAP    TRAP_IRQ_EOI, \n
+    iret
+.endr
+
+/* IRQ 0: the tick count, the user hook 1Ch, then the end of interrupt. */
+timer_08:
+    TRAP    TRAP_TICK
+    int     $0x1C
+    pushw   %ax
+    movb    $0x20, %al
+    outb    %al, $0x20
+    popw    %ax
+    iret
+
+/* IRQ 1: the scan code from the keyboard controller, translated. */
+keyboard_09:
+    pushw   %ax
+    inb     $0x60, %al
+    TRAP    TRAP_KEY_SCAN
+    movb    $0x20, %al
+    outb    %al, $0x20
+    popw    %ax
+    iret
+
+/* Interrupt 16h. Functions 00h and 10h wait with interrupts enabled. */
+keys_16:
+    cmpb    $0x00, %ah
+    je      1f
+    cmpb    $0x10, %ah
+    je      1f
+    TRAP    TRAP_SERVICE, 0x16
+    iret
+1:  sti
+    TRAP    TRAP_KEY_WAIT       /* ZF=0: no key yet; the CPU halts until an interrupt */
+    jnz     1b
+    iret
+
+/* Interrupt 13h: no disks, but a call can be made to take its time. */
+disk_13:
+    sti
+    TRAP    TRAP_DISK_BEGIN
+1:  TRAP    TRAP_DISK_WAIT
+    jnz     1b
+    TRAP    TRAP_SERVICE, 0x13
+    iret
+
+/* DOS default handlers: Ctrl-Break ends the program; a critical error fails
+ * the call. */
+ctrl_break_23:
+    movw    $0x4C00, %ax
+    int     $0x21
+critical_24:
+    movb    $0x03, %al
+    iret
+
+/* Interrupt 21h. The console input functions wait here, reading keys
+ * through interrupt 16h and calling the idle interrupt 28h meanwhile, with
+ * InDOS set; all others are one trap. */
+dos_21:
+    cmpb    $0x0A, %ah
+    je      dos_input
+    cmpb    $0x01, %ah
+    je      dos_input
+    cmpb    $0x07, %ah
+    je      dos_input
+    cmpb    $0x08, %ah
+    je      dos_input
+    TRAP    TRAP_SERVICE, 0x21
+    iret
+
+dos_input:
+    pushw   %ax
+    TRAP    TRAP_LINE_BEGIN     /* ZF=1: the answer is already there */
+    jz      3f
+    sti
+1:  movb    $0x01, %ah
+    int     $0x16
+    jnz     2f
+    int     $0x28
+    jmp     1b
+2:  movb    $0x00, %ah
+    int     $0x16
+    TRAP    TRAP_LINE_KEY       /* ZF=1: the input is complete */
+    jnz     1b
+3:  popw    %ax
+    TRAP    TRAP_LINE_END       /* AL: the character read, for 01h/07h/08h */
+    iret
+
+/* The command prompt, in the shell's own segment (DS = SS): the prompt,
+ * a line read with DOS function 0Ah, the command run. */
+shell_start:
+    TRAP    TRAP_SHELL_PROMPT
+    movb    $0x0A, %ah
+    movw    $0x0100, %dx        /* the line buffer, behind the shell's PSP */
+    int     $0x21
+    TRAP    TRAP_SHELL_EXEC     /* a program: runs it, and it ends at shell_return */
+    jmp     shell_start
+shell_return:
+    TRAP    TRAP_SHELL_RETURN
+    jmp     shell_start

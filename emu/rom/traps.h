@@ -1,0 +1,23 @@
+/* The emulated PC's ROM enters the emulator's C++ services through traps:
+ * the instruction INT FFh followed by two bytes, the trap kind and an
+ * argument, at an address in the ROM segment. Shared by rom.S and the CPU
+ * part. */
+#pragma once
+
+#define ROM_SEGMENT 0xF000
+
+#define TRAP_SERVICE 0x01     /* the machine's service of interrupt ARG; IRET follows */
+#define TRAP_KEY_WAIT 0x02    /* int 16h 00h/10h: take a key, or halt until an interrupt and retry */
+#define TRAP_KEY_SCAN 0x03    /* int 09h: translate the scan code in AL */
+#define TRAP_TICK 0x04        /* int 08h: count the tick */
+#define TRAP_DISK_BEGIN 0x05  /* int 13h: start of a call; the disk may stay busy */
+#define TRAP_DISK_WAIT 0x06   /* int 13h: halt until the disk is done, or go on */
+#define TRAP_LINE_BEGIN 0x07  /* DOS 0Ah and character input: enter DOS, note the caller */
+#define TRAP_LINE_KEY 0x08    /* DOS input: one key read by int 16h in AX; ZF=1 when done */
+#define TRAP_LINE_END 0x09    /* DOS input: leave DOS */
+#define TRAP_SHELL_PROMPT 0x0A /* the command prompt: write it */
+#define TRAP_SHELL_EXEC 0x0B  /* the command prompt: run the line just read */
+#define TRAP_SHELL_RETURN 0x0C /* a program has ended: back at the prompt */
+#define TRAP_FAULT 0x0D       /* a processor exception ARG with no handler of the program's */
+#define TRAP_IRQ_EOI 0x0E     /* a hardware interrupt nobody serves (IRQ ARG) */
+#define TRAP_SERVICE_LIVE 0x0F /* the service of ARG, its flags in the live FLAGS (RETF follows) */

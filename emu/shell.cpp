@@ -1,0 +1,110 @@
+#include "emu/shell.h"
+#include <cctype>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include "emu/bda.h"
+#include "emu/machine.h"
+#include "emu/rom/traps.h"
+
+namespace emu {
+
+namespace {
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+} // namespace
+
+std::string DosName(const std::string& name)
+{
+    std::string n = name;
+    size_t cut = n.find_last_of("\\/:");
+    if (cut != std::string::npos) n = n.substr(cut + 1);
+    n = Upper(n);
+    size_t dot = n.find('.');
+    std::string base = n.substr(0, dot), ext = dot == std::string::npos ? "COM" : n.substr(n.rfind('.') + 1);
+    return base.substr(0, 8) + "." + ext.substr(0, 3);
+}
+
+std::string Shell::Find(const std::string& typed) const
+{
+    std::string want = DosName(typed);
+    for (const std::string& folder : folders) {
+        DIR* d = opendir(folder.c_str());
+        if (!d) continue;
+        std::string found;
+        while (dirent* e = readdir(d)) {
+            std::string file = e->d_name;
+            if (file[0] != '.' && DosName(file) == want) found = folder + "/" + file;
+        }
+        closedir(d);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+void Shell::Prompt()
+{
+    m_.Write8(Linear(seg_, 0x100), 0x7F);   // the line buffer's room: 127 characters and the CR
+    m_.DosServices().WriteText("C:\\>");
+}
+
+void Shell::Execute(Regs& r, CpuFrame& frame)
+{
+    Dos& dos = m_.DosServices();
+    uint32_t buf = Linear(seg_, 0x100);
+    std::string line;
+    for (uint8_t i = 0, n = m_.Read8(buf + 1); i < n; ++i) line += char(m_.Read8(buf + 2 + i));
+    dos.WriteText("\n");   // the input's echo ended with CR
+    line = Trim(line);
+    lastError_.clear();
+    if (line.empty()) return;
+    ++commands_;
+    size_t sp = line.find(' ');
+    std::string command = line.substr(0, sp), tail = sp == std::string::npos ? "" : line.substr(sp);
+    if (Upper(command) == "CLS") {
+        Regs v{};
+        v.ax = 0x0600;
+        v.bh = 0x07;
+        v.dx = uint16_t((m_.Bda8(bda::RowsMinusOne) ? m_.Bda8(bda::RowsMinusOne) : 24) << 8 | (m_.Bda16(bda::ScreenColumns) - 1));
+        m_.Int10(v);
+        m_.SetBda16(uint16_t(bda::CursorPos + 2 * m_.Bda8(bda::ActivePage)), 0);
+        return;
+    }
+    std::string path = Find(command);
+    if (path.empty()) {
+        lastError_ = "Bad command or file name";
+        dos.WriteText(lastError_ + "\r\n");
+        return;
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (image.size() > 0xFF00 - 0x100) {
+        lastError_ = "Program too big to fit in memory";
+        dos.WriteText(lastError_ + "\r\n");
+        return;
+    }
+    if (!dos.ExecCom(image, "C:\\" + DosName(command), tail, ROM_SEGMENT, m_.RomShellReturn(), frame, r)) {
+        lastError_ = "Program too big to fit in memory";
+        dos.WriteText(lastError_ + "\r\n");
+        return;
+    }
+    running_ = true;
+}
+
+void Shell::Returned(Regs& r, CpuFrame&)
+{
+    running_ = false;
+    r.ds = r.es = seg_;
+}
+
+} // namespace emu

@@ -1,0 +1,47 @@
+// The emulated PC's command prompt: "C:\>", a line read with DOS function
+// 0Ah (in the ROM), and the .COM programs of a few host folders run by
+// name. DOS names are 8.3: ORBISTRAND.COM in a folder is ORBISTRA.COM on
+// this DOS's disk, and typing ORBISTRAND, ORBISTRA or either with .COM
+// runs it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "emu/dos.h"
+
+namespace emu {
+
+class Machine;
+
+// "orbistrand" -> "ORBISTRA.COM"; "a.b.c" -> "A.C"; no extension: .COM.
+std::string DosName(const std::string& name);
+
+class Shell {
+public:
+    explicit Shell(Machine& m) : m_(m) {}
+
+    std::vector<std::string> folders;   // where the programs are, searched in order
+
+    // The three steps of the prompt, from the ROM's traps.
+    void Prompt();
+    void Execute(Regs& r, CpuFrame& frame);
+    void Returned(Regs& r, CpuFrame& frame);
+
+    uint16_t Segment() const { return seg_; }
+    void SetSegment(uint16_t seg) { seg_ = seg; }
+    // The host path of the program a DOS name stands for, or "".
+    std::string Find(const std::string& typed) const;
+    // What the last command line found: a program started, or the message.
+    const std::string& LastError() const { return lastError_; }
+    bool ProgramRunning() const { return running_; }
+    uint64_t CommandsRun() const { return commands_; }
+
+private:
+    Machine& m_;
+    uint16_t seg_ = 0;
+    bool running_ = false;
+    uint64_t commands_ = 0;
+    std::string lastError_;
+};
+
+} // namespace emu

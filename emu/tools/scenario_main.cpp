@@ -1,0 +1,42 @@
+// orbis-scenario: runs scenario files on the emulated PC.
+//
+//   orbis-scenario [-v] [--folder DIR]... FILE...
+//
+// Exit status 0 when every expectation of every file held. The programs
+// come from the build folder unless --folder names others.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "emu/pc_target.h"
+
+int main(int argc, char** argv)
+{
+    bool verbose = false;
+    std::vector<std::string> folders, files;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-v")) verbose = true;
+        else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folders.push_back(argv[++i]);
+        else files.push_back(argv[i]);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: orbis-scenario [-v] [--folder DIR]... FILE...\n");
+        return 2;
+    }
+    int failed = 0;
+    for (const std::string& file : files) {
+        scenario::Scenario s;
+        std::string error, log;
+        if (!scenario::LoadScenario(file, s, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ++failed;
+            continue;
+        }
+        emu::PcTarget target(folders);
+        bool ok = scenario::RunScenario(s, target, log, verbose);
+        std::fputs(log.c_str(), ok ? stdout : stderr);
+        if (!ok) ++failed;
+    }
+    if (files.size() > 1) std::printf("%zu scenarios, %d failed\n", files.size(), failed);
+    return failed ? 1 : 0;
+}
