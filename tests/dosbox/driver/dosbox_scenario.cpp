@@ -1,11 +1,12 @@
-// dosbox-scenario: runs scenario files against ORBISTRAND.COM in DOSBox.
+// orbis-dosbox-scenario: runs scenario files against ORBISTRAND.COM in DOSBox
+// (scripts/scenario --dosbox).
 //
-//   dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...
-//   dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
-// the .COM files of DIR on drive C: under DOS names (ORBISTRAND.COM is
-// ORBISTRA.COM there). The files are read and run by the same scenario
+// the .COM files of DIR (the build folder unless given) on drive C: under
+// DOS names (ORBISTRAND.COM is ORBISTRA.COM there). The files are read and run by the same scenario
 // reader and runner as on the emulated PC. Exit status 0 when every
 // expectation of every file holds; 1 when one fails or a file asks for a
 // step DOSBox cannot do; 124 when a file runs past its time limit.
@@ -39,7 +40,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
-        if (a == "--com-dir" && more) o->machine.comDir = argv[++i];
+        if ((a == "--com-dir" || a == "--folder") && more) o->machine.comDir = argv[++i];
         else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
@@ -97,10 +98,10 @@ bool RunFile(const Options& o, const std::string& file)
 int main(int argc, char** argv)
 {
     Options o;
-    o.machine.comDir = ".";
+    o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...\n"
-                        "       dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...\n"
+                        "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }
     if (o.machine.glyphFile.empty()) o.machine.glyphFile = o.machine.comDir + "/dosbox-glyphs.txt";
