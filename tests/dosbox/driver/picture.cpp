@@ -153,6 +153,7 @@ bool GlyphTable::ToPicture(const Image& image, Picture* picture, std::string* er
                 }
         }
     picture->cursorRow = picture->cursorCol = 0;
+    picture->blinking.fill(false);
     return true;
 }
 
