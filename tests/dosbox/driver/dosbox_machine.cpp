@@ -190,11 +190,10 @@ bool DosboxMachine::Calibrate(std::string* error)
 {
     Image image;
     int row, col;
-    std::vector<int> blinking;
-    if (!SettleImage(&image, &row, &col, &blinking, error)) return false;
+    if (!SettleImage(&image, &row, &col, error)) return false;
     if (!TypeLine("GLYPHS", error)) return false;
     SleepMs(500);
-    if (!SettleImage(&image, &row, &col, &blinking, error)) return false;
+    if (!SettleImage(&image, &row, &col, error)) return false;
     if (!glyphs_.Calibrate(image, error)) {
         *error = "calibration: " + *error;
         return false;
@@ -263,8 +262,7 @@ bool DosboxMachine::Capture(Image* image, std::string* error)
 }
 
 // Takes screenshots until they agree (JudgeFrames) for settleMs.
-bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::vector<int>* blinking,
-                                std::string* error)
+bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::string* error)
 {
     struct Frame { long long at; Image image; };
     std::vector<Frame> frames;
@@ -293,8 +291,6 @@ bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, s
             *result = SettledImage(seen, verdict);
             *cursorRow = verdict.cursorRow;
             *cursorCol = verdict.cursorCol;
-            blinking->clear();
-            for (auto& b : verdict.blinkOn) blinking->push_back(b.first);
             return true;
         }
         SleepMs(40);
@@ -307,12 +303,10 @@ bool DosboxMachine::Settle(std::string* error)
 {
     Image image;
     int row = 0, col = 0;
-    std::vector<int> blinking;
-    if (!SettleImage(&image, &row, &col, &blinking, error)) return false;
+    if (!SettleImage(&image, &row, &col, error)) return false;
     if (!glyphs_.ToPicture(image, &screen_, error)) return false;
     screen_.cursorRow = row;
     screen_.cursorCol = col;
-    for (int cell : blinking) screen_.blinking[size_t(cell)] = true;
     return true;
 }
 

@@ -51,8 +51,7 @@ private:
     bool FindWindow(std::string* error);
     bool Calibrate(std::string* error);
     bool Capture(Image* image, std::string* error);
-    bool SettleImage(Image* image, int* cursorRow, int* cursorCol, std::vector<int>* blinking,
-                     std::string* error);
+    bool SettleImage(Image* image, int* cursorRow, int* cursorCol, std::string* error);
     bool Xdotool(std::vector<std::string> args, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);
 

@@ -153,7 +153,6 @@ bool GlyphTable::ToPicture(const Image& image, Picture* picture, std::string* er
                 }
         }
     picture->cursorRow = picture->cursorCol = 0;
-    picture->blinking.fill(false);
     return true;
 }
 

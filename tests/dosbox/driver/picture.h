@@ -37,11 +37,10 @@ struct Cell {
 };
 
 struct Picture {
-    std::array<Cell, ScreenRows * ScreenCols> cells;   // blinking ones as shown
-    std::array<bool, ScreenRows * ScreenCols> blinking{};
+    std::array<Cell, ScreenRows * ScreenCols> cells;
     int cursorRow = 0, cursorCol = 0;   // 1-based; 0 when no cursor is seen
     const Cell& at(int row, int col) const { return cells[size_t((row - 1) * ScreenCols + col - 1)]; }
-    bool SameCells(const Picture& o) const { return cells == o.cells && blinking == o.blinking; }
+    bool SameCells(const Picture& o) const { return cells == o.cells; }
 };
 
 // The font and palette learnt from the calibration screen of GLYPHS.COM.
@@ -59,7 +58,8 @@ public:
     // glyph of one colour only (a blank, the full block), one colour.
     bool ShowsChar(const Cell& cell, uint8_t code) const;
     // The cell is some glyph of the font in the attribute's foreground and
-    // background (bits 0-3 and 4-6; DOSBox uses bit 7 for blinking).
+    // background (the blink bit counts as background bit 3 off: DOSBox
+    // shows blinking text, not bright backgrounds).
     bool ShowsAttr(const Cell& cell, uint8_t attr) const;
     // Some glyph of the font in some two colours: a clean cell.
     bool IsGlyph(const Cell& cell) const;

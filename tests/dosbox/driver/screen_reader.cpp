@@ -94,8 +94,7 @@ scenario::ScreenImage ReadScreen(const GlyphTable& glyphs, const Picture& pictur
             if (r.codes.empty()) continue;
             int fg = r.fg >= 0 ? r.fg : Borrow(cells, col, true);
             int bg = r.bg >= 0 ? r.bg : Borrow(cells, col, false);
-            bool blink = picture.blinking[size_t((row - 1) * ScreenCols + col)];
-            img.attrs[size_t((row - 1) * ScreenCols + col)] = uint8_t((blink ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15));
+            img.attrs[size_t((row - 1) * ScreenCols + col)] = uint8_t((bg & 7) << 4 | (fg & 15));
         }
     }
     img.cursorVisible = picture.cursorRow > 0;

@@ -12,7 +12,7 @@
 //  - a colour that does not show is taken from the nearest cell of the row
 //    that shows the same other colour, and is 7 (foreground) or 0
 //    (background) when there is none.
-// The blink bit is set where the character was seen to blink.
+// The blink bit reads 0: DOSBox shows blinking characters, not the bit.
 #pragma once
 #include "emu/scenario/screen_text.h"
 #include "tests/dosbox/driver/picture.h"

@@ -211,26 +211,6 @@ TEST_F(ReaderTest, TheBlinkingCursorIsFoundAndTheScreenStillChangingIsNot)
     EXPECT_TRUE(still.steady);
     EXPECT_EQ(still.cursorRow, 0);
 
-    // Blinking text: drawn, then all in its background; read with bit 7.
-    Image shown = off, hidden = off;
-    DrawCodes(&shown, 3, 1, {'B', 'L'}, 0x9E);
-    DrawCodes(&hidden, 3, 1, {' ', ' '}, 0x1E);
-    Image shownCursor = shown;
-    DrawCursor(&shownCursor, 8, 5, 0x07);
-    std::vector<const Image*> blinking{&hidden, &shownCursor, &shown, &hidden};
-    FrameVerdict b = JudgeFrames(blinking);
-    ASSERT_TRUE(b.steady);
-    EXPECT_EQ(b.cursorCol, 5);
-    ASSERT_EQ(b.blinkOn.size(), 2u);
-    Picture p;
-    std::string error;
-    ASSERT_TRUE(glyphs.ToPicture(SettledImage(blinking, b), &p, &error));
-    for (auto& cell : b.blinkOn) p.blinking[size_t(cell.first)] = true;
-    scenario::ScreenImage s = ReadScreen(glyphs, p);
-    EXPECT_EQ(s.Char(3, 1), 'B');
-    EXPECT_EQ(s.Attr(3, 1), 0x9E);
-    EXPECT_EQ(s.Attr(3, 2), 0x9E);
-
     // A new character, not a cursor: the screen is still being drawn.
     Image typed = off;
     Draw(&typed, 8, 5, 'O', 0x07);
