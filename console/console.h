@@ -1,8 +1,10 @@
 // Console services: the text screen, the cursor, windows and attributes,
-// and text output at the cursor. Coordinates are 1-based; "Abs" means
-// screen-absolute, otherwise relative to the current window.
+// direct cell writes, framed boxes, saved screen rectangles, text output at
+// the cursor, the keyboard and the speaker. Coordinates are 1-based; "Abs"
+// means screen-absolute, otherwise relative to the current window.
 #pragma once
 #include <cstdint>
+#include "arith/extended.h"
 #include "base/counted_string.h"
 
 using TextAttr = uint8_t;
@@ -20,21 +22,96 @@ struct ConsoleWindow {
 };
 extern ConsoleWindow Window;
 
+// A real-mode far pointer as DOS keeps one: offset word, then segment word.
+struct FarPointer {
+    uint16_t offset;
+    uint16_t segment;
+};
+
+// --- video state --------------------------------------------------------------
 void InitConsole();
 void RefreshVideoState();
+// The segment of the text screen in the current mode.
+uint16_t VideoSegment();
 
-void SetBright();
-void SetDim();
-
+// --- cursor -------------------------------------------------------------------
+void SetCursorNormal();
+void SetCursorHidden();
+// pos = row * 256 + column (screen-absolute, 1-based); shape = first scan
+// line * 256 + last scan line.
+void SaveCursor(uint16_t& pos, uint16_t& shape);
+void RestoreCursor(uint16_t pos, uint16_t shape);
+// A window-relative move outside the window is ignored; so is an absolute
+// move off the screen.
+void MoveCursor(uint8_t col, uint8_t row);
 void MoveCursorAbs(uint8_t col, uint8_t row);
+uint8_t CursorColumn();
+uint8_t CursorRow();
 uint8_t CursorColumnAbs();
 uint8_t CursorRowAbs();
 
-// Text at the cursor in CurrentAttr. CR, LF, BS and BEL act; LF at the
-// window's bottom scrolls the window; text wraps at its right edge.
+// --- window and attribute -------------------------------------------------------
+// Ignored if x1 > x2, y1 > y2 or a corner lies off the screen; otherwise the
+// cursor goes to the window's top-left cell.
+void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+// Blanks in CurrentAttr: the whole window (cursor home) / from the cursor to
+// the window's right edge (cursor stays).
+void ClearWindow();
+void ClearToLineEnd();
+// Low nibble := c AND 0Fh, blink := c > 15 / bits 4-6 := c AND 7.
+void SetForeground(uint8_t c);
+void SetBackground(uint8_t c);
+void SetBright();
+void SetDim();
+
+// --- direct cell writes (the cursor is not moved) --------------------------------
+// Screen-absolute; every byte is a cell character (07h shows as a bullet);
+// cut at the right edge, nothing off the screen.
+void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr);
+// Window-relative; the attribute is mapped to its monochrome equivalent in
+// the monochrome modes.
+void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr);
+// Starts in attrs[0]; the bytes 01h to 03h are not shown but select attrs[1]
+// to attrs[3]; the byte of the attribute in force goes back to the one it
+// replaced (the marks nest).
+void PutTextMarked(TextView s, uint8_t row, uint8_t col, const TextAttr attrs[4]);
+// The border of a box, single vertical and double horizontal lines, with the
+// title centred on the top edge; the inside is not touched.
+void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, TextAttr frameAttr, TextAttr titleAttr,
+                   TextView title);
+
+// --- screen rectangles ---------------------------------------------------------------
+// The cells (character, attribute) of the rectangle, row by row, to or from
+// `buf`. The program keeps no heap, so a request to allocate the buffer
+// fails; callers pass their own static buffer with allocate/release false.
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPointer& buf);
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPointer& buf);
+
+// --- keyboard --------------------------------------------------------------------------
+bool KeyWaiting();
+// Scan code * 256 + character; waits, giving DOS its idle call meanwhile.
+uint16_t ReadKeyCode();
+// The character; an extended key as 0, then its scan code on the next call.
+char ReadKeyChar();
+
+// --- speaker ----------------------------------------------------------------------------
+// A tone of `hz` on the speaker (nothing for hz <= 18), silence, and a wait
+// timed by the system timer, whatever the CPU's speed.
+void ToneOn(uint16_t hz);
+void ToneOff();
+void PauseMs(uint16_t ms);
+
+// --- text output at the cursor ---------------------------------------------------
+// In CurrentAttr; CR, LF, BS and BEL act; LF at the window's bottom scrolls
+// the window; text wraps at its right edge. Numbers are right-aligned in
+// `width` (no padding when the text is wider).
 void ConsoleWrite(char c);
 void ConsoleWrite(TextView s);
+void ConsoleWrite(int32_t value, uint8_t width = 0);
+// A real: with decimals >= 0 in fixed form (that many digits after the
+// point, none and no point for 0); otherwise in scientific form, always 23
+// characters: blank or "-", d.dddddddddddddd, "E", sign, four exponent
+// digits. The value is first taken to 18 significant digits, then rounded
+// half up at the last digit shown.
+void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
-
-// The segment of the text screen in the current mode.
-uint16_t VideoSegment();

@@ -1,20 +1,10 @@
-// The text screen: the video mode as the BIOS data area reports it, the
-// current window and attribute, and the hardware cursor. Characters go
-// straight into video memory (B800h, or B000h in monochrome mode 7); the
-// cursor is read from the BIOS data area and moved through interrupt 10h,
-// so the BIOS and the CRT controller agree on it.
-#include "console/console.h"
+// The text screen: the video mode as the BIOS data area reports it, and
+// characters written straight into video memory (B800h, or B000h in the
+// monochrome mode 7) on the active page, never through the BIOS.
+#include "console/video.h"
 #include "platform/platform.h"
 
-namespace {
-constexpr uint16_t Bda = 0x0040;
-constexpr uint16_t BdaVideoMode = 0x49;
-constexpr uint16_t BdaColumns = 0x4A;
-constexpr uint16_t BdaPageStart = 0x4E;
-constexpr uint16_t BdaCursorPos = 0x50;
-constexpr uint16_t BdaActivePage = 0x62;
-constexpr uint16_t BdaRowsMinusOne = 0x84;
-} // namespace
+using namespace video;
 
 TextAttr CurrentAttr = 0x07;
 uint8_t VideoMode;
@@ -26,6 +16,29 @@ ConsoleWindow Window = {1, 1, 80, 25};
 
 uint16_t VideoSegment() { return VideoMode == 7 ? 0xB000 : 0xB800; }
 
+namespace {
+// A Hercules card toggles bit 7 of its status port 3BAh with the vertical
+// retrace, which an IBM monochrome adapter leaves still; bits 4-6 then tell
+// the Plus (001b) and the InColor (101b) apart. The loop samples the port
+// for a few frames' worth of reads; it times nothing.
+uint8_t DetectHercules()
+{
+    constexpr uint16_t StatusPort = 0x3BA;
+    uint8_t first = InPort(StatusPort) & 0x80;
+    for (uint16_t i = 0; i < 0x8000; ++i) {
+        uint8_t status = InPort(StatusPort);
+        if ((status & 0x80) != first) {
+            switch (status & 0x70) {
+            case 0x10: return 2;   // Hercules Plus
+            case 0x50: return 3;   // Hercules InColor
+            default: return 1;
+            }
+        }
+    }
+    return 0;
+}
+} // namespace
+
 void RefreshVideoState()
 {
     VideoMode = PeekByte(Bda, BdaVideoMode) & 0x7F;
@@ -34,32 +47,8 @@ void RefreshVideoState()
     uint8_t lastRow = PeekByte(Bda, BdaRowsMinusOne);
     ScreenRows = lastRow ? uint8_t(lastRow + 1) : 25;
     IsTextMode = VideoMode <= 3 || VideoMode == 7;
+    HerculesKind = VideoMode == 7 ? DetectHercules() : 0;
     Window = {1, 1, ScreenColumns, ScreenRows};
-}
-
-static uint16_t CellOffset(uint8_t col, uint8_t row)
-{
-    return uint16_t(PeekWord(Bda, BdaPageStart) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
-}
-
-static uint16_t CursorWord()
-{
-    return PeekWord(Bda, uint16_t(BdaCursorPos + 2 * PeekByte(Bda, BdaActivePage)));
-}
-
-uint8_t CursorColumnAbs() { return uint8_t((CursorWord() & 0xFF) + 1); }
-uint8_t CursorRowAbs() { return uint8_t((CursorWord() >> 8) + 1); }
-
-void MoveCursorAbs(uint8_t col, uint8_t row)
-{
-    if (col < 1 || col > ScreenColumns || row < 1 || row > ScreenRows) return;
-    Regs r;
-    InitRegs(r);
-    r.ah = 0x02;
-    r.bh = PeekByte(Bda, BdaActivePage);
-    r.dh = uint8_t(row - 1);
-    r.dl = uint8_t(col - 1);
-    intcall(0x10, r, nullptr);
 }
 
 void InitConsole()
@@ -69,73 +58,98 @@ void InitConsole()
     CurrentAttr = attr & 0x7F;
 }
 
-void SetBright() { CurrentAttr |= 0x08; }
-void SetDim() { CurrentAttr &= 0x77; }
+uint16_t video::CellOffset(uint8_t col, uint8_t row)
+{
+    return uint16_t(PeekWord(Bda, BdaPageStart) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
+}
 
-// --- output at the cursor ---------------------------------------------------
+void video::PutCell(uint8_t col, uint8_t row, uint8_t ch, TextAttr attr)
+{
+    PokeWord(VideoSegment(), CellOffset(col, row), uint16_t(attr << 8 | ch));
+}
+
+// --- direct cell writes ------------------------------------------------------------
+
+void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr)
+{
+    if (row < 1 || row > ScreenRows || col < 1) return;
+    for (uint8_t i = 0; i < s.length && col + i <= ScreenColumns; ++i)
+        PutCell(uint8_t(col + i), row, uint8_t(s.chars[i]), attr);
+}
 
 namespace {
-// The cursor while a text is written; the hardware cursor is moved once at
-// the end of each write.
-struct WriteCursor {
-    uint8_t col, row;
-};
+// The monochrome adapter knows normal, bright, reverse and blink: any
+// background becomes reverse video, any foreground normal or bright.
+bool IsMonochrome() { return (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3; }
 
-void ScrollWindowUp()
+TextAttr MonochromeOf(TextAttr a)
 {
-    uint16_t seg = VideoSegment();
-    uint16_t width = uint16_t((Window.right - Window.left + 1) * 2);
-    for (uint8_t row = Window.top; row < Window.bottom; ++row)
-        FarMove(seg, CellOffset(Window.left, row), seg, CellOffset(Window.left, uint8_t(row + 1)), width);
-    uint16_t last = CellOffset(Window.left, Window.bottom);
-    for (uint16_t i = 0; i < width; i += 2) PokeWord(seg, uint16_t(last + i), uint16_t(CurrentAttr << 8 | ' '));
-}
-
-void LineFeed(WriteCursor& c)
-{
-    if (c.row < Window.bottom)
-        ++c.row;
-    else
-        ScrollWindowUp();
-}
-
-void Put(WriteCursor& c, char ch)
-{
-    switch (ch) {
-    case '\r': c.col = Window.left; return;
-    case '\n': LineFeed(c); return;
-    case '\b': if (c.col > Window.left) --c.col; return;
-    case '\a': return;   // the bell: sounded by the speaker services
-    default: break;
-    }
-    PokeWord(VideoSegment(), CellOffset(c.col, c.row), uint16_t(CurrentAttr << 8 | uint8_t(ch)));
-    if (++c.col > Window.right) {
-        c.col = Window.left;
-        LineFeed(c);
-    }
-}
-
-WriteCursor StartWrite()
-{
-    WriteCursor c{CursorColumnAbs(), CursorRowAbs()};
-    if (c.col < Window.left || c.col > Window.right) c.col = Window.left;
-    if (c.row < Window.top || c.row > Window.bottom) c.row = Window.top;
-    return c;
+    TextAttr blink = a & 0x80;
+    if (a & 0x70) return TextAttr(blink | 0x70);
+    if ((a & 0x0F) == 0) return blink;
+    return TextAttr(blink | ((a & 0x08) ? 0x0F : 0x07));
 }
 } // namespace
 
-void ConsoleWrite(char ch)
+void PutTextInWindow(TextView s, uint8_t row, uint8_t col, TextAttr attr)
 {
-    WriteCursor c = StartWrite();
-    Put(c, ch);
-    MoveCursorAbs(c.col, c.row);
+    if (IsMonochrome()) attr = MonochromeOf(attr);
+    unsigned absRow = Window.top + row - 1u;
+    if (row < 1 || col < 1 || absRow > Window.bottom) return;
+    for (uint8_t i = 0; i < s.length; ++i) {
+        unsigned absCol = Window.left + col - 1 + i;
+        if (absCol > Window.right) break;
+        PutCell(uint8_t(absCol), uint8_t(absRow), uint8_t(s.chars[i]), attr);
+    }
 }
 
-void ConsoleWrite(TextView s)
+// The marks nest: each one remembers the attribute it replaced, and the
+// same mark again goes back to it.
+void PutTextMarked(TextView s, uint8_t row, uint8_t col, const TextAttr attrs[4])
 {
-    WriteCursor c = StartWrite();
-    for (uint8_t i = 0; i < s.length; ++i) Put(c, s.chars[i]);
-    MoveCursorAbs(c.col, c.row);
+    if (row < 1 || row > ScreenRows || col < 1) return;
+    uint8_t before[8];
+    uint8_t depth = 0, current = 0;
+    for (uint8_t i = 0; i < s.length && col <= ScreenColumns; ++i) {
+        uint8_t ch = uint8_t(s.chars[i]);
+        if (ch >= 1 && ch <= 3) {
+            if (ch == current) {
+                current = depth ? before[--depth] : 0;
+            } else {
+                if (depth < sizeof before) before[depth++] = current;
+                current = ch;
+            }
+            continue;
+        }
+        PutCell(col++, row, ch, attrs[current]);
+    }
 }
 
-void ConsoleWriteLine() { ConsoleWrite(TextView{"\r\n", 2}); }
+// --- screen rectangles -------------------------------------------------------------
+
+namespace {
+bool RectOnScreen(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
+{
+    return x1 >= 1 && y1 >= 1 && x1 <= x2 && y1 <= y2 && x2 <= ScreenColumns && y2 <= ScreenRows;
+}
+} // namespace
+
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPointer& buf)
+{
+    if (allocate || !RectOnScreen(x1, y1, x2, y2)) return false;
+    uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
+    uint16_t off = buf.offset;
+    for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
+        FarMove(buf.segment, off, VideoSegment(), CellOffset(x1, row), rowBytes);
+    return true;
+}
+
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool, FarPointer& buf)
+{
+    // Nothing was allocated, so there is nothing to give back on release.
+    if (!RectOnScreen(x1, y1, x2, y2)) return;
+    uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
+    uint16_t off = buf.offset;
+    for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
+        FarMove(VideoSegment(), CellOffset(x1, row), buf.segment, off, rowBytes);
+}

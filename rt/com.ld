@@ -40,6 +40,9 @@ SECTIONS
   .inittext __bss_end : AT(__image_resident_end) {
     __init_start = .;
     KEEP(*(.init.text .init.text.*))
+    /* .initdata must follow without a gap: the entry code moves both as
+       one block, so their load and link addresses keep the same distance. */
+    . = ALIGN(32);
   }
   .initdata : AT(__image_resident_end + SIZEOF(.inittext)) {
     *(.init.rodata .init.rodata.*)
@@ -47,6 +50,7 @@ SECTIONS
     __init_end = .;
   }
   __init_load = LOADADDR(.inittext);
+  ASSERT(ADDR(.initdata) == ADDR(.inittext) + SIZEOF(.inittext), ".initdata has a gap before it")
 
   /* The stack of start-up and of the pop-up is part of .bss; whatever is
      left of the 64 KiB segment above .init is not used. */

@@ -1,31 +1,91 @@
-// The program's entry: started at the DOS prompt, it sets up the console
-// and prints its title block.
+// The program's entry: started at the DOS prompt, it sets up every part,
+// prints its title block, refuses to load a second copy, registers the
+// pop-up menu under Left Shift + C and stays resident.
 #include "base/counted_string.h"
+#include "calcwin/calcwin.h"
 #include "console/console.h"
+#include "console/mouse.h"
+#include "platform/exit.h"
 #include "platform/platform.h"
+#include "resident/resident.h"
+#include "shell/menu.h"
+#include "shell/prompt.h"
 #include "shell/startup.h"
 
 // Resident: the pop-up menu's frame carries the title too.
 constexpr auto ProgramTitleText = MakeString("ORBISTRAND: резидентная версия");
 const TextView ProgramTitle = ProgramTitleText;
 
+namespace {
 INIT_DATA constexpr auto NoticeLineText = MakeString("Калькулятор в 80-битной точности, 386+");
 static_assert(sizeof(NoticeLineText.chars) <= 41, "the notice line has at most 41 characters");
 
-INIT_CODE static void WriteTitleBlock()
+INIT_DATA constexpr auto AlreadyLoaded = MakeString("ORBISTRAND уже загружен...");
+INIT_DATA constexpr auto Installed = MakeString(" ORBISTRAND загружен, вызов: \" LeftShift-C \" ");
+static_assert(sizeof(Installed.chars) == 45, "the hot-key line is 45 characters");
+INIT_DATA constexpr auto InstallFailed = MakeString("Unable to install ORBISTRAND");
+
+constexpr HotKey LeftShiftC = 0x022E;   // scan code 2Eh (C), shift mask 02h (Left Shift)
+
+INIT_CODE void WriteTitleBlock()
 {
-    SetBright();
     ConsoleWrite(ProgramTitle);
     ConsoleWrite(TextView{"\r\n", 2});
     ConsoleWrite(NoticeLineText);
     ConsoleWrite(TextView{"\r\n", 2});
     ConsoleWriteLine();
-    SetDim();
+}
+
+INIT_CODE FarPointer Reference(void* buffer)
+{
+    return FarPointer{NearOffset(buffer), OwnSegment()};
+}
+
+// The stack as it is at this moment: the pop-up runs on the program's own
+// stack, below start-up's frames, which are never returned to.
+static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
+{
+    uint16_t ss, sp;
+    asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
+    return MakeFar(ss, sp);
+}
+
+INIT_CODE FarPtr Procedure(void (*proc)(FarPtr))
+{
+    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(proc)));
+}
+} // namespace
+
+INIT_CODE void StopWithMessage(TextView text)
+{
+    ConsoleWrite(text);
+    ConsoleWriteLine();
+    ExitProgram(1);
 }
 
 extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
+    InitVariables();
+    InitMouse();
+    InitPrompt();
+    InitVectorTable();
+    InitResidentManager();
+
+    SetBright();
     WriteTitleBlock();
-    return 0;
+    SetDim();
+
+    MenuSaveRef = Reference(MenuScreenSave);
+    CalcSaveRef = Reference(CalcScreenSave);
+
+    if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
+    RegisterModule(ResidentId, 0);
+    if (DefinePopup(LeftShiftC, Procedure(PopUpMenu), CurrentStackTop(), 1)) {
+        ConsoleWrite(Installed);
+        ConsoleWriteLine();
+        EnablePopups();
+        GoResident(ResidentParagraphs(), 0);
+    }
+    StopWithMessage(InstallFailed);
 }

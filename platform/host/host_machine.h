@@ -2,11 +2,19 @@
 // process, reaches memory, ports and services of this emulated machine.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include "emu/machine.h"
 
 namespace host {
 
 emu::Machine& TheMachine();
+
+// Host code in the place of a handler another program has hooked onto an
+// interrupt vector (a driver, a background resident program): the host
+// build's interrupt calls of that vector go to it instead of the machine's
+// own service. An empty function unhooks the vector.
+using InterruptHandler = std::function<void(Regs&)>;
+void HookInterrupt(uint8_t vector, InterruptHandler handler);
 
 // What TerminateProcess throws in the host build, so that a test sees the
 // exit code where DOS would have ended the program.

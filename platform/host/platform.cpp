@@ -12,6 +12,12 @@ emu::Machine& TheMachine()
 } // namespace host
 
 namespace {
+host::InterruptHandler hooked[256];
+}
+
+void host::HookInterrupt(uint8_t vector, InterruptHandler handler) { hooked[vector] = std::move(handler); }
+
+namespace {
 uint16_t interruptFlags = FlagInterrupt;
 emu::Machine& M() { return host::TheMachine(); }
 } // namespace
@@ -26,7 +32,10 @@ void InitRegs(Regs& r)
 void intcall(uint8_t vector, const Regs& in, Regs* out)
 {
     Regs r = in;
-    M().Interrupt(vector, r);
+    if (hooked[vector])
+        hooked[vector](r);
+    else
+        M().Interrupt(vector, r);
     if (out) *out = r;
 }
 

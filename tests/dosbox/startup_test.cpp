@@ -1,5 +1,6 @@
 // ORBISTRAND started at the DOSBox prompt: the title block in the bright
-// form of the attribute under the cursor, then exit code 0.
+// form of the attribute under the cursor, the hot-key line in the dim form,
+// then exit code 0 as it stays resident.
 #include <gtest/gtest.h>
 #include "tests/dosbox/dosbox_run.h"
 
@@ -55,7 +56,12 @@ TEST(DosboxStartup, TitleBlockInTheBrightAttributeAndExitCodeZero)
     // DOSBox's prompt attribute is 07h: the block is written in 0Fh.
     for (size_t c = 1; c <= title.size(); ++c) EXPECT_EQ(s.Attr(row, int(c)), 0x0F) << "title column " << c;
     for (size_t c = 1; c <= noticeLength; ++c) EXPECT_EQ(s.Attr(row + 1, int(c)), 0x0F) << "notice column " << c;
-    EXPECT_EQ(s.cursorRow, row + 3);
+    // Then the line announcing the hot key, in the dim form (07h), and the
+    // program stays resident.
+    const std::string installed = " ORBISTRAND загружен, вызов: \" LeftShift-C \" ";
+    EXPECT_EQ(s.RowBytes(row + 3), installed + std::string(80 - installed.size(), ' '));
+    for (size_t c = 1; c <= installed.size(); ++c) EXPECT_EQ(s.Attr(row + 3, int(c)), 0x07) << "hot-key line column " << c;
+    EXPECT_EQ(s.cursorRow, row + 4);
     EXPECT_EQ(s.cursorCol, 1);
 }
 

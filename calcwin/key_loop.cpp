@@ -1,0 +1,131 @@
+// The calculator's key loop. The selection is the row of the hidden cursor,
+// which waits on the marker in column 1: variable i is on inner row i + 3.
+#include "calcwin/areas.h"
+#include "calcwin/keys.h"
+#include "calcwin/window_state.h"
+
+namespace {
+uint8_t Selected() { return uint8_t(CursorRow() - 3); }
+uint8_t RowOf(uint8_t i) { return uint8_t(i + 3); }
+
+// The marker onto variable `target`, which is then re-evaluated and shown.
+void MoveMarker(uint8_t target)
+{
+    uint8_t oldRow = CursorRowAbs();
+    MoveCursor(1, RowOf(target));
+    ConsoleWrite(SelectionMarker);
+    MoveCursor(1, RowOf(target));
+    EraseOldMarker(uint8_t(CursorColumnAbs() + 1), oldRow);
+}
+
+void Reevaluate(uint8_t i)
+{
+    RecomputeVariable(i);
+    ShowVariableInfo(i);
+}
+
+void Step(int8_t delta)
+{
+    uint8_t i = Selected();
+    if ((delta < 0 && i == 1) || (delta > 0 && i == VisibleVariableCount)) return;
+    uint8_t target = uint8_t(i + delta);
+    MoveMarker(target);
+    Reevaluate(target);
+}
+
+void Jump(uint8_t target)
+{
+    if (Selected() != target) MoveMarker(target);
+    Reevaluate(target);
+}
+
+void ClearSelected()
+{
+    uint8_t i = Selected();
+    ClearVariable(i);
+    ShowVariableRow(i);
+    MoveCursor(1, RowOf(i));
+    ShowVariableInfo(i);
+}
+
+void ClearAll()
+{
+    uint8_t row = CursorRow();
+    ClearAllVariables();
+    for (uint8_t i = 1; i <= VisibleVariableCount; ++i) ShowVariableRow(i);
+    MoveCursor(1, row);
+    ShowVariableInfo(uint8_t(row - 3));
+}
+
+void Redraw()
+{
+    calc::RememberedColumn = CursorColumn();
+    calc::RememberedRow = CursorRow();
+    calc::RestorePosition = true;
+    if (ReadKeyChar() == 0) ReadKeyChar();   // any key, an extended one whole
+    DrawCalculatorWindow();
+}
+
+void EditSelected()
+{
+    uint8_t r = CursorRow();
+    MoveCursor(5, r);
+    ConsoleWrite(TextView{"= ", 2});
+    Real64 value;
+    CountedString text;
+    EditFormula(value, text);
+    VariableTable[r - 4].Value = value;
+    WriteValue(value, ValueForm::List);
+    BlankToFieldEnd();
+    RecomputeOthers(uint8_t(r - 3));
+    MoveCursor(1, r);
+}
+
+void HandleExtended(uint8_t scan)
+{
+    switch (scan) {
+    case key::Up: Step(-1); break;
+    case key::Down: Step(+1); break;
+    case key::PgDn: case key::End: Jump(VisibleVariableCount); break;
+    case key::PgUp: case key::Home: Jump(1); break;
+    case key::F9: ClearSelected(); break;
+    case key::F10: ClearAll(); break;
+    case key::AltF5: Redraw(); break;
+    default: break;
+    }
+}
+} // namespace
+
+// Off the usable screen (row 25 included) the old marker is left alone and
+// the speaker says so.
+void EraseOldMarker(uint8_t column, uint8_t row)
+{
+    if (column < 2 || column > 80 || row < 1 || row > 24) {
+        Beep(669, 500);
+        return;
+    }
+    uint8_t col = CursorColumnAbs(), cursorRow = CursorRowAbs();
+    MoveCursorAbs(uint8_t(column - 1), row);
+    ConsoleWrite(' ');
+    MoveCursorAbs(col, cursorRow);
+}
+
+void RunCalculator(uint8_t exitTextColour, uint8_t exitBackground)
+{
+    calc::RestorePosition = false;
+    DrawCalculatorWindow();
+    for (;;) {
+        area::MainColours();
+        char typed = ReadKeyChar();
+        if (typed == 0)
+            HandleExtended(uint8_t(ReadKeyChar()));
+        else if (typed == key::Enter)
+            EditSelected();
+        else if (typed == key::Esc)
+            break;
+    }
+    ClearWindow();
+    SetForeground(exitTextColour);
+    SetBackground(exitBackground);
+    SetCursorNormal();
+}

@@ -1,0 +1,37 @@
+// The engine's constants in the 80-bit format, by their bit patterns: the
+// same bits in every build, whatever a compiler or an FPU would round.
+#pragma once
+#include <cstdint>
+#include "arith/extended.h"
+
+// 1E38, the largest magnitude of a result, an argument or a sum: the 80-bit
+// value nearest to 10^38.
+constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
+// pi, pi/2 and 180/pi are the arithmetic's ExtendedPi, ExtendedHalfPi and
+// ExtendedDegreesPerRadian.
+
+// Below this exponent e^t is taken as 0.
+constexpr int32_t UnderflowExponent = -1419;
+// The largest whole exponent of a power, and the bound of the functions that
+// work on a 32-bit whole part of their argument.
+constexpr int32_t LargestWhole = 2147483647;
+// The largest argument of sqr: the double 1E19.
+constexpr Real64 SqrBound{0x43E158E460913D00ull};
+
+// ln(MagnitudeLimit), stored as a double: the bound of the overflow tests
+// made by logarithms. Computed from MagnitudeLimit (once: the same bits
+// every time).
+Extended LnMagnitudeLimit();
+
+// Comparisons of 80-bit values, out of line: the inline operators of the
+// arithmetic copy both operands once more at every use.
+bool Greater(Extended a, Extended b);
+bool Less(Extended a, Extended b);
+bool Equal(Extended a, Extended b);
+// The overflow test by logarithms of a product or a quotient of nonzero a
+// and b: ln|a| + ln|b| (ln|a| - ln|b|) above LnMagnitudeLimit.
+bool LogarithmsAbove(Extended a, Extended b, bool quotient);
+
+inline Extended Int(int32_t v) { return FromInt32(v); }
+// A value rounded to a double where the engine stores it, and read back.
+Extended Stored(Extended a);

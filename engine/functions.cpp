@@ -1,0 +1,248 @@
+// The function library. Every computation runs in 80-bit precision; only the
+// result is rounded to a double.
+#include "engine/functions.h"
+#include "engine/constants.h"
+#include "engine/errors.h"
+
+namespace {
+
+// A function's own rule: false with `code` on refusal, else the value.
+using FunctionRule = bool (*)(Extended x, uint8_t& code, Extended& r);
+
+bool Refuse(uint8_t& code, uint8_t why)
+{
+    code = why;
+    return false;
+}
+
+// Truncation toward zero to 32 bits; callers have bounded x by LargestWhole.
+int32_t Trunc(Extended x)
+{
+    bool ok;
+    return ToInt32Trunc(x, ok);
+}
+
+bool IsWhole(Extended x) { return Equal(Int(Trunc(x)), x); }
+
+// pi * x / 180 and x * 180 / pi, each in that order.
+Extended Radians(Extended x) { return Div(Mul(ExtendedPi, x), Int(180)); }
+Extended Degrees(Extended x) { return Div(Mul(x, Int(180)), ExtendedPi); }
+
+// ln|a| - ln|b| > LnMagnitudeLimit: a / b would pass 1E38 (b = 0 too).
+bool QuotientTooLarge(Extended a, Extended b)
+{
+    return IsZero(b) || LogarithmsAbove(a, b, true);
+}
+
+bool FnSin(Extended x, uint8_t&, Extended& r)
+{
+    r = Sin(Radians(x));
+    return true;
+}
+
+bool FnCos(Extended x, uint8_t&, Extended& r)
+{
+    r = Cos(Radians(x));
+    return true;
+}
+
+// The sum is taken in 64 bits: Trunc(x) + 90 passes the 32-bit range near
+// the bound, where a wrapped sum would miss the odd multiples of 90 degrees.
+bool FnTg(Extended x, uint8_t& code, Extended& r)
+{
+    if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    Extended s = Sin(Radians(x));
+    if (IsZero(s)) {
+        r = Int(0);
+        return true;
+    }
+    Extended c = Cos(Radians(x));
+    if (QuotientTooLarge(s, c)) return Refuse(code, ErrResultTooLarge);
+    r = Div(s, c);
+    return true;
+}
+
+bool FnCtg(Extended x, uint8_t& code, Extended& r)
+{
+    if (IsWhole(x) && Trunc(x) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    Extended c = Cos(Radians(x));
+    if (IsZero(c)) {
+        r = Int(0);
+        return true;
+    }
+    Extended s = Sin(Radians(x));
+    if (QuotientTooLarge(c, s)) return Refuse(code, ErrResultTooLarge);
+    r = Div(c, s);
+    return true;
+}
+
+// arctan(x / sqrt(1 - x*x)): the arcsine in radians for |x| < 1.
+Extended ArcSinRadians(Extended x) { return Atan(Div(x, Sqrt(Sub(Int(1), Mul(x, x))))); }
+
+bool FnArcSin(Extended x, uint8_t& code, Extended& r)
+{
+    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Equal(x, Int(1))) r = Int(90);
+    else if (Equal(x, Int(-1))) r = Int(-90);
+    else r = Div(Mul(ArcSinRadians(x), Int(180)), ExtendedPi);
+    return true;
+}
+
+bool FnArcCos(Extended x, uint8_t& code, Extended& r)
+{
+    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Equal(x, Int(1))) r = Int(0);
+    else if (Equal(x, Int(-1))) r = Int(180);
+    else r = Mul(Sub(ExtendedHalfPi, ArcSinRadians(x)), ExtendedDegreesPerRadian);
+    return true;
+}
+
+bool FnArcTg(Extended x, uint8_t&, Extended& r)
+{
+    r = Degrees(Atan(x));
+    return true;
+}
+
+bool FnArcCtg(Extended x, uint8_t&, Extended& r)
+{
+    r = Sub(Int(90), Degrees(Atan(x)));
+    return true;
+}
+
+bool FnLg(Extended x, uint8_t& code, Extended& r)
+{
+    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    r = Div(Ln(x), Ln(Int(10)));
+    return true;
+}
+
+bool FnLn(Extended x, uint8_t& code, Extended& r)
+{
+    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    r = Ln(x);
+    return true;
+}
+
+bool FnExp(Extended x, uint8_t& code, Extended& r)
+{
+    if (Greater(x, LnMagnitudeLimit())) return Refuse(code, ErrResultTooLarge);
+    r = Greater(x, Int(UnderflowExponent)) ? Exp(x) : Int(0);
+    return true;
+}
+
+bool FnSqrt(Extended x, uint8_t& code, Extended& r)
+{
+    if (Less(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    r = Sqrt(x);
+    return true;
+}
+
+bool FnSqr(Extended x, uint8_t& code, Extended& r)
+{
+    if (Greater(Abs(x), FromReal64(SqrBound))) return Refuse(code, ErrResultTooLarge);
+    r = Mul(x, x);
+    return true;
+}
+
+bool FnTrunc(Extended x, uint8_t&, Extended& r)
+{
+    r = Int(Trunc(x));
+    return true;
+}
+
+bool FnRound(Extended x, uint8_t&, Extended& r)
+{
+    bool ok;
+    r = Int(ToInt32Round(x, ok));   // ties to even, as the x87 rounds
+    return true;
+}
+
+bool FnAbs(Extended x, uint8_t&, Extended& r)
+{
+    r = Abs(x);
+    return true;
+}
+
+// Whole turns are dropped from the whole degrees; the fraction keeps its sign.
+bool FnRad(Extended x, uint8_t&, Extended& r)
+{
+    int32_t n = Trunc(x);
+    r = Div(Mul(Add(Int(n % 360), Sub(x, Int(n))), ExtendedPi), Int(180));
+    return true;
+}
+
+bool FnGrad(Extended x, uint8_t&, Extended& r)
+{
+    Extended d = Degrees(x);
+    int32_t n = Trunc(d);
+    r = Add(Int(n % 360), Sub(d, Int(n)));
+    return true;
+}
+
+// The bound a function checks first, after the 1E38 of every function.
+enum class Bound : uint8_t {
+    None,
+    Whole,          // |x| <= 2147483647
+    WholeRadians,   // |x| <= 2147483647 * pi / 180
+};
+
+struct FunctionEntry {
+    TextView name;
+    Bound bound;
+    FunctionRule rule;
+};
+
+// Compared by the whole name, in this order.
+constexpr FunctionEntry Functions[] = {
+    {{"sin", 3}, Bound::Whole, FnSin},               // sine of degrees
+    {{"cos", 3}, Bound::Whole, FnCos},               // cosine of degrees
+    {{"tg", 2}, Bound::Whole, FnTg},                 // tangent; odd multiples of 90 refused
+    {{"ctg", 3}, Bound::Whole, FnCtg},               // cotangent; multiples of 180 refused
+    {{"arcsin", 6}, Bound::None, FnArcSin},          // in degrees, -90..90
+    {{"arccos", 6}, Bound::None, FnArcCos},          // in degrees, 0..180
+    {{"arctg", 5}, Bound::None, FnArcTg},            // in degrees
+    {{"arcctg", 6}, Bound::None, FnArcCtg},          // in degrees, 90 - arctg
+    {{"lg", 2}, Bound::None, FnLg},                  // decimal logarithm
+    {{"ln", 2}, Bound::None, FnLn},                  // natural logarithm
+    {{"exp", 3}, Bound::None, FnExp},                // e^x, 0 far below
+    {{"sqrt", 4}, Bound::None, FnSqrt},              // square root
+    {{"sqr", 3}, Bound::None, FnSqr},                // square, up to 1E19
+    {{"trunc", 5}, Bound::Whole, FnTrunc},           // toward zero, 32 bits
+    {{"round", 5}, Bound::Whole, FnRound},           // to nearest, ties to even, 32 bits
+    {{"abs", 3}, Bound::None, FnAbs},                // magnitude
+    {{"rad", 3}, Bound::Whole, FnRad},               // degrees to radians, whole turns dropped
+    {{"grad", 4}, Bound::WholeRadians, FnGrad},      // radians to degrees, whole turns dropped
+};
+
+bool WithinBound(Bound b, Extended magnitude)
+{
+    switch (b) {
+    case Bound::Whole: return !Greater(magnitude, Int(LargestWhole));
+    case Bound::WholeRadians: return !Greater(magnitude, Div(Mul(Int(LargestWhole), ExtendedPi), Int(180)));
+    default: return true;
+    }
+}
+
+}  // namespace
+
+bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result)
+{
+    const FunctionEntry* f = nullptr;
+    for (const FunctionEntry& e : Functions)
+        if (SameText(e.name, name)) {
+            f = &e;
+            break;
+        }
+    if (!f) {
+        result = Real64{0};
+        return Refuse(code, ErrInputError);
+    }
+    Extended a = FromReal64(x);
+    if (Greater(Abs(a), MagnitudeLimit)) return Refuse(code, ErrArgumentTooLarge);
+    if (!WithinBound(f->bound, Abs(a))) return Refuse(code, ErrArgumentTooLarge);
+    Extended r;
+    if (!f->rule(a, code, r)) return false;
+    result = ToReal64(r);
+    code = ErrNone;
+    return true;
+}

@@ -1,0 +1,51 @@
+/* Numbers shared by the interrupt handlers (GNU as, .S) and the C++ side of
+ * the resident manager. Plain #defines only: the assembler includes this file.
+ */
+#ifndef ORBIS_RESIDENT_LAYOUT_H
+#define ORBIS_RESIDENT_LAYOUT_H
+
+/* BusyMask: one bit per hooked service while it runs. */
+#define BUSY_INT05 0x0001   /* print screen */
+#define BUSY_INT08 0x0002   /* timer tick */
+#define BUSY_INT09 0x0004   /* keyboard hardware, in the previous handler */
+#define BUSY_INT10 0x0008   /* video */
+#define BUSY_INT13 0x0010   /* disk */
+#define BUSY_INT14 0x0020   /* serial port */
+#define BUSY_INT16 0x0040   /* keyboard service, in the previous handler */
+#define BUSY_INT17 0x0080   /* printer */
+#define BUSY_INT25 0x0100   /* absolute disk read */
+#define BUSY_INT26 0x0200   /* absolute disk write */
+#define BUSY_INT28 0x0400   /* DOS idle */
+#define BUSY_INT33 0x0800   /* mouse driver */
+#define BUSY_DOS_SWITCH 0x1000 /* a pop-up's DOS context is switched in or out */
+
+/* PopupSlot, 16 bytes per slot (slot n at PopupTable + (n - 1) * 16). */
+#define POPUP_SLOTS 8
+#define SLOT_SIZE 16
+#define SLOT_PROCEDURE 0    /* far pointer to the pop-up procedure; 0 = free */
+#define SLOT_STACK_TOP 4    /* far pointer: SP, then SS */
+#define SLOT_USES_DOS 8
+#define SLOT_PENDING 9
+
+/* Hot-key tables: scan codes 0 to 86h. The keyboard handler looks at
+   scan codes up to 53h only. */
+#define HOTKEY_TABLE_SIZE 0x87
+#define HOTKEY_HIGHEST_SCAN 0x53
+
+/* ModuleRecord: the Prev field, cleared by the answer to a query. */
+#define MODULE_RECORD_SIZE 18
+#define MODULE_PREV 14
+
+/* ResumeContext: SS, SP, resume point. */
+#define RESUME_SS 0
+#define RESUME_SP 2
+#define RESUME_IP 4
+
+/* The module-list query through interrupt 16h. */
+#define QUERY_HEAD 0xF0F0
+#define ANSWER_HEAD 0x0F0F
+#define QUERY_STORE 0xE0E0
+#define ANSWER_STORE 0x1F1F
+#define BDA_INTRA_APP 0xF0
+
+#endif

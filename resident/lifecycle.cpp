@@ -1,0 +1,104 @@
+// Staying resident, unloading from inside a pop-up, and the exit step.
+//
+// This .COM has no run-time heap and its run-time takes over no interrupt
+// vector: the paragraphs kept are those up to the end of the resident part
+// (the code and data the pop-up needs, .bss with the stack included), and
+// the start-up-only code and data behind it go back to DOS.
+#include "platform/exit.h"
+#include "platform/platform.h"
+#include "resident/resident.h"
+
+uint8_t ResidentFlag;
+uint16_t StartStackSegment;
+ResumePoint ResumeContext;
+
+extern "C" char __resident_end[];   // rt/com.ld
+
+static uint16_t CurrentStackSegment()
+{
+    uint16_t ss;
+    asm volatile("movw %%ss, %0" : "=r"(ss));
+    return ss;
+}
+
+INIT_CODE void InitResidentManager()
+{
+    __builtin_memset(&OwnModule, 0, sizeof OwnModule);
+    StartStackSegment = CurrentStackSegment();
+    InstallHandlers();
+    AddExitStep(ResidentExit);
+}
+
+// From the PSP (offset 0 of our segment) up to and including the
+// paragraph that holds the last resident byte.
+INIT_CODE uint16_t ResidentParagraphs()
+{
+    return uint16_t((NearOffset(__resident_end) + 15u) / 16u);
+}
+
+INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
+{
+    if (ConflictFound == 1) return false;
+    uint16_t psp = OwnSegment();
+    uint16_t available = uint16_t(PeekWord(psp, 0x02) - psp);
+    if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
+
+    ResidentFlag = 1;
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x31;
+    r.al = exitCode;
+    r.dx = paragraphs;
+    intcall(0x21, r, nullptr);
+
+    ResidentFlag = 0;
+    return false;
+}
+
+bool UnloadResident()
+{
+    bool ok = ResidentFlag != 0;
+    uint8_t seen[256 / 8] = {};
+    for (uint8_t slot = VectorSlots; slot >= 1; --slot) {
+        const VectorEntry& e = VectorTable[slot - 1];
+        if (!e.InUse) continue;
+        uint8_t v = e.VectorNumber;
+        uint8_t bit = uint8_t(1u << (v & 7));
+        if (v != 0x05 && GetVector(v) != e.Handler && !(seen[v >> 3] & bit)) ok = false;
+        seen[v >> 3] |= bit;
+    }
+    if (!ok) return false;
+
+    DisablePopups();
+    HandlersInstalled = 0;
+    UnhookAllVectors();
+    UnregisterModule();
+
+    Regs r;
+    for (uint16_t handle = 0; handle < 20; ++handle) {
+        InitRegs(r);
+        r.ah = 0x3E;
+        r.bx = handle;
+        intcall(0x21, r, nullptr);
+    }
+    uint16_t psp = OwnSegment();
+    InitRegs(r);
+    r.ah = 0x49;
+    r.es = PeekWord(psp, 0x2C);
+    intcall(0x21, r, nullptr);
+    InitRegs(r);
+    r.ah = 0x49;
+    r.es = psp;
+    intcall(0x21, r, nullptr);
+    return true;
+}
+
+// Runs whenever the program ends with an exit code. A resident copy ends
+// only from inside a pop-up (DosPopupActive), and then goes back to the
+// interrupted program instead of ending it.
+void ResidentExit()
+{
+    UnregisterModule();
+    DisablePopups();
+    if (ResidentFlag == 1 && DosPopupActive == 1 && UnloadResident()) EmergencyReturn();
+}

@@ -1,0 +1,119 @@
+// Finding and joining the chain of resident modules. The query goes through
+// interrupt 16h: F0F0h asks the newest registered program for its record
+// (answer 0F0Fh, ES:DI); E0E0h asks it to store the address in the BIOS's
+// intra-application area at 0040:00F0 instead (answer 1F1Fh).
+#include "resident/module_list.h"
+#include "platform/platform.h"
+#include "resident/layout.h"
+
+ModuleRecord OwnModule;
+uint8_t ModuleRegistered;
+
+constexpr ShortString<5> ResidentId = MakeString("ORBSr");
+
+// The entry of a module without a request entry of its own: an IRET.
+extern "C" const uint8_t NoEntry = 0xCF;
+
+namespace {
+constexpr uint16_t Bda = 0x40;
+
+FarPtr PeekFar(uint16_t seg, uint16_t off)
+{
+    return MakeFar(PeekWord(seg, uint16_t(off + 2)), PeekWord(seg, off));
+}
+
+void PokeFar(uint16_t seg, uint16_t off, FarPtr p)
+{
+    PokeWord(seg, off, FarOffset(p));
+    PokeWord(seg, uint16_t(off + 2), FarSegment(p));
+}
+
+FarPtr Own(const void* p) { return MakeFar(OwnSegment(), NearOffset(p)); }
+
+// Fields of a record anywhere in memory.
+FarPtr RecordField(FarPtr record, uint16_t field)
+{
+    return PeekFar(FarSegment(record), uint16_t(FarOffset(record) + field));
+}
+
+void SetRecordField(FarPtr record, uint16_t field, FarPtr value)
+{
+    PokeFar(FarSegment(record), uint16_t(FarOffset(record) + field), value);
+}
+
+constexpr uint16_t FieldIdString = 0, FieldNext = 10, FieldPrev = MODULE_PREV;
+
+uint16_t Query(uint16_t code, Regs& r)
+{
+    InitRegs(r);
+    r.ax = code;
+    r.es = 0;
+    r.di = 0;
+    intcall(0x16, r, &r);
+    return r.ax;
+}
+} // namespace
+
+INIT_CODE FarPtr ModuleListHead()
+{
+    FarPtr kept = PeekFar(Bda, BDA_INTRA_APP);
+    PokeFar(Bda, BDA_INTRA_APP, 0);
+    FarPtr head = 0;
+    Regs r;
+    if (Query(QUERY_HEAD, r) == ANSWER_HEAD) {
+        if (r.es != 0 || r.di != 0)
+            head = MakeFar(r.es, r.di);
+        else if (Query(QUERY_STORE, r) == ANSWER_STORE)
+            head = PeekFar(Bda, BDA_INTRA_APP);
+    }
+    PokeFar(Bda, BDA_INTRA_APP, kept);
+    return head;
+}
+
+INIT_CODE static bool IdEquals(FarPtr idString, TextView id)
+{
+    uint16_t seg = FarSegment(idString), off = FarOffset(idString);
+    if (PeekByte(seg, off) != id.length) return false;
+    for (uint8_t i = 0; i < id.length; ++i)
+        if (PeekByte(seg, uint16_t(off + 1 + i)) != uint8_t(id.chars[i])) return false;
+    return true;
+}
+
+INIT_CODE FarPtr FindModule(TextView id)
+{
+    // A chain of other programs' records: a broken one could loop, so the
+    // walk stops after as many records as a segment could hold.
+    FarPtr record = ModuleListHead();
+    for (unsigned n = 0; record != 0 && n < 65536 / sizeof(ModuleRecord); ++n) {
+        if (IdEquals(RecordField(record, FieldIdString), id)) return record;
+        record = RecordField(record, FieldNext);
+    }
+    return 0;
+}
+
+INIT_CODE bool IsModuleResident(TextView id) { return FindModule(id) != 0; }
+
+INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
+{
+    if (ModuleRegistered == 1) return;
+    FarPtr head = ModuleListHead();
+    if (head != 0) {
+        SetRecordField(head, FieldPrev, Own(&OwnModule));
+        OwnModule.Next = head;
+    } else {
+        OwnModule.Next = 0;
+    }
+    OwnModule.IdString = Own(id);
+    OwnModule.Prev = 0;
+    OwnModule.FormatWord = 0x0400;
+    OwnModule.Entry = entry ? entry : Own(&NoEntry);
+    ModuleRegistered = 1;
+}
+
+void UnregisterModule()
+{
+    if (ModuleRegistered != 1) return;
+    if (OwnModule.Next != 0) SetRecordField(OwnModule.Next, FieldPrev, OwnModule.Prev);
+    if (OwnModule.Prev != 0) SetRecordField(OwnModule.Prev, FieldNext, OwnModule.Next);
+    ModuleRegistered = 0;
+}

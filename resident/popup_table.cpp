@@ -1,0 +1,148 @@
+// Binding pop-ups to hot keys, and the facts about DOS that the handlers
+// need, captured once before the program stays resident.
+#include "resident/popup_table.h"
+#include "platform/platform.h"
+
+PopupSlot PopupTable[POPUP_SLOTS];
+uint8_t HotKeySlot[HOTKEY_TABLE_SIZE];
+uint8_t HotKeyMask[HOTKEY_TABLE_SIZE];
+
+uint8_t PopupsEnabled;
+uint8_t PendingSlot;
+uint16_t RequestTicks;
+uint16_t RequestLifetime = 36;   // about two seconds of timer ticks
+uint16_t BusyMask;
+uint8_t PopupMode;
+uint8_t DosPopupActive;
+uint8_t HandlersInstalled;
+uint8_t ConflictFound;
+
+FarPtr InDosFlag;
+FarPtr CriticalErrorFlag;
+uint16_t DosVersion;
+FarPtr OwnDta;
+uint16_t OwnPsp;
+uint8_t EnhancedKeyboard;
+uint8_t DosThreeOrLater = 1;
+FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
+    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33;
+FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
+
+namespace {
+bool ownVector3FCaptured;
+
+FarPtr DosGetVector(uint8_t vector)
+{
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x35;
+    r.al = vector;
+    intcall(0x21, r, &r);
+    return MakeFar(r.es, r.bx);
+}
+} // namespace
+
+INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t usesDos)
+{
+    uint8_t scan = uint8_t(hotKey);
+    if (scan == 0 || scan >= HOTKEY_TABLE_SIZE) return false;
+    if (HotKeySlot[scan] != 0) return false;
+    for (uint8_t n = 1; n <= POPUP_SLOTS; ++n) {
+        PopupSlot& slot = PopupTable[n - 1];
+        if (slot.Procedure != 0) continue;
+        slot.Procedure = popup;
+        slot.StackTop = stackTop;
+        slot.Pending = 0;
+        slot.UsesDos = usesDos;
+        HotKeyMask[scan] = uint8_t(hotKey >> 8);
+        HotKeySlot[scan] = n;
+        return true;
+    }
+    return false;
+}
+
+void EnablePopups()
+{
+    if (!ownVector3FCaptured) {
+        OwnVector3F = DosGetVector(0x3F);
+        ownVector3FCaptured = true;
+    }
+    PopupsEnabled = 1;
+}
+
+void DisablePopups() { PopupsEnabled = 0; }
+
+FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
+{
+    uint16_t seg = FarSegment(inDos), off = FarOffset(inDos);
+    if (version < 0x0200) return 0;
+    if (version <= 0x02FF) {
+        *dosThreeOrLater = 0;
+        return MakeFar(seg, uint16_t(off + 1));
+    }
+    if (version == 0x0300) return MakeFar(seg, uint16_t(off == 0x019C ? off - 1 : off - 0x01AA));
+    if (version >= 0x030A && version <= 0x0363) return MakeFar(seg, uint16_t(off - 1));
+    return inDos;
+}
+
+namespace {
+// The vectors read at start-up, in the order they are read.
+struct CapturedVector {
+    uint8_t vector;
+    FarPtr* into;
+};
+INIT_DATA constexpr CapturedVector Captured[] = {
+    {0x02, &OwnVector02},    // NMI: a coprocessor error on some machines
+    {0x05, &PrevInt05},      // print screen
+    {0x08, &PrevInt08},      // timer tick
+    {0x09, &PrevInt09},      // keyboard hardware
+    {0x10, &PrevInt10},      // video
+    {0x13, &PrevInt13},      // disk
+    {0x14, &PrevInt14},      // serial port
+    {0x16, &PrevInt16},      // keyboard service
+    {0x17, &PrevInt17},      // printer
+    {0x25, &PrevInt25},      // absolute disk read
+    {0x26, &PrevInt26},      // absolute disk write
+    {0x28, &PrevInt28},      // DOS idle
+    {0x33, &PrevInt33},      // mouse driver
+    {0x34, &OwnVector3x[0]}, // 34h to 3Eh: floating-point emulation
+    {0x35, &OwnVector3x[1]},
+    {0x36, &OwnVector3x[2]},
+    {0x37, &OwnVector3x[3]},
+    {0x38, &OwnVector3x[4]},
+    {0x39, &OwnVector3x[5]},
+    {0x3A, &OwnVector3x[6]},
+    {0x3B, &OwnVector3x[7]},
+    {0x3C, &OwnVector3x[8]},
+    {0x3D, &OwnVector3x[9]},
+    {0x3E, &OwnVector3x[10]},
+    {0x75, &OwnVector75},    // coprocessor error (IRQ 13)
+};
+} // namespace
+
+INIT_CODE void CaptureSystemState()
+{
+    DosPopupActive = 0;
+
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x2F;   // get the disk transfer area
+    intcall(0x21, r, &r);
+    OwnDta = MakeFar(r.es, r.bx);
+    OwnPsp = OwnSegment();   // a .COM: the PSP is the program's own segment
+
+    EnhancedKeyboard = (PeekByte(0x40, 0x96) & 0x10) ? 1 : 0;
+
+    for (const CapturedVector& c : Captured) *c.into = DosGetVector(c.vector);
+
+    InitRegs(r);
+    r.ah = 0x30;   // DOS version: AL major, AH minor
+    intcall(0x21, r, &r);
+    DosVersion = uint16_t(r.al << 8 | r.ah);
+
+    InitRegs(r);
+    r.ah = 0x34;   // address of the InDOS flag in ES:BX
+    intcall(0x21, r, &r);
+    InDosFlag = MakeFar(r.es, r.bx);
+    CriticalErrorFlag = CriticalErrorFlagFor(DosVersion, InDosFlag, &DosThreeOrLater);
+}

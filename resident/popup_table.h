@@ -1,0 +1,65 @@
+// The pop-up table, the request state shared by the interrupt handlers, the
+// busy bits of the hooked services, and the DOS facts captured at start-up.
+// All of it is extern "C": the handlers in handlers.S read and write it.
+#pragma once
+#include <cstdint>
+#include "resident/far_pointer.h"
+#include "resident/layout.h"
+
+// Low byte scan code, high byte shift mask (0040:0017, low four bits).
+using HotKey = uint16_t;
+
+// The pop-up procedure: called near with a far pointer to SavedRegisters
+// (which lie on the interrupted program's stack).
+using PopupProc = void (*)(FarPtr registers);
+
+#pragma pack(push, 1)
+struct PopupSlot {
+    FarPtr Procedure;   // offset of a PopupProc in our segment; nil = free slot
+    FarPtr StackTop;    // SS:SP loaded when the pop-up runs
+    uint8_t UsesDos;
+    uint8_t Pending;
+    uint8_t reserved[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(PopupSlot) == SLOT_SIZE, "handlers.S indexes slots by 16");
+
+extern "C" {
+extern PopupSlot PopupTable[POPUP_SLOTS];
+extern uint8_t HotKeySlot[HOTKEY_TABLE_SIZE];
+extern uint8_t HotKeyMask[HOTKEY_TABLE_SIZE];
+
+extern uint8_t PopupsEnabled;
+extern uint8_t PendingSlot;
+extern uint16_t RequestTicks;
+extern uint16_t RequestLifetime;
+extern uint16_t BusyMask;
+extern uint8_t PopupMode;
+extern uint8_t DosPopupActive;
+extern uint8_t HandlersInstalled;
+extern uint8_t ConflictFound;
+
+// SystemState.
+extern FarPtr InDosFlag;
+extern FarPtr CriticalErrorFlag;
+extern uint16_t DosVersion;        // major * 256 + minor
+extern FarPtr OwnDta;
+extern uint16_t OwnPsp;
+extern uint8_t EnhancedKeyboard;
+extern uint8_t DosThreeOrLater;
+// The vectors found at start-up: the previous handler of each hook.
+extern FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
+    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33;
+// The program's own vectors 02h, 34h to 3Eh, 75h (start-up) and 3Fh (the
+// first EnablePopups), put in place while a DOS pop-up runs.
+extern FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
+}
+
+bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t usesDos);
+void EnablePopups();
+void DisablePopups();
+void CaptureSystemState();
+
+// The critical-error flag's address by DOS version (major * 256 + minor)
+// and the InDOS address; nil below DOS 2.00. Sets *dosThreeOrLater to 0 on 2.x.
+FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater);

@@ -1,0 +1,176 @@
+#include "shell/menu.h"
+#include "calcwin/calcwin.h"
+#include "resident/resident.h"
+#include "shell/prompt.h"
+#include "shell/startup.h"
+#include "shell/upcase.h"
+
+TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
+TextAttr StatusAttrs[4];
+
+uint8_t MenuScreenSave[960];
+uint8_t CalcScreenSave[1696];
+FarPointer MenuSaveRef, CalcSaveRef;
+
+namespace {
+// 01h switches between the first two attributes of StatusAttrs and is not
+// shown; 07h shows as a bullet.
+constexpr auto StatusLine = MakeString(
+    "[\x01" "ESC\x01" "] Выход \x07 "
+    "\x01" "C\x01" "alculator (Вызов) \x07 "
+    "\x01" "D\x01" "isable (Выгрузка)");
+static_assert(sizeof(StatusLine.chars) == 59, "53 characters shown, six attribute switches");
+
+constexpr auto UnloadQuestion = MakeString("Выгрузить ORBISTRAND из памяти (Y/N) ?");
+constexpr auto UnloadFailedText = MakeString("ORBISTRAND не выгружается...");
+constexpr auto PressAnyKeySuffix = MakeString(". Press any key...");
+
+constexpr uint8_t MenuLeft = 10, MenuTop = 1, MenuRight = 70, MenuBottom = 4;
+constexpr uint8_t MessageRow = 2, StatusRow = 3, TextColumn = 12;
+constexpr uint8_t KeyEsc = 0x1B;
+
+void Cut(ShortString<255>& s, uint8_t n)
+{
+    if (s.length > n) s.length = n;
+}
+} // namespace
+
+void Beep()
+{
+    ToneOn(400);
+    PauseMs(400);
+    ToneOff();
+}
+
+// Polls without giving DOS idle time: the menu may run inside DOS's idle call.
+uint16_t WaitKeyCode()
+{
+    while (!KeyWaiting()) {
+    }
+    return ReadKeyCode();
+}
+
+void ChooseMenuColours()
+{
+    bool monochrome = (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3;
+    MenuNormalAttr = monochrome ? 0x07 : 0x7C;
+    MenuHighlightAttr = monochrome ? 0x0F : 0x70;
+    MenuTitleAttr = monochrome ? 0x70 : 0x4E;
+    StatusAttrs[0] = MenuNormalAttr;
+    StatusAttrs[1] = MenuHighlightAttr;
+}
+
+void DrawMenu()
+{
+    // one blank, the program's title, one blank
+    ShortString<255> title;
+    title.Assign(TextView{" ", 1});
+    for (uint8_t i = 0; i < ProgramTitle.length; ++i) title.Append(ProgramTitle.chars[i]);
+    title.Append(' ');
+    DrawFramedBox(MenuLeft, MenuTop, MenuRight, MenuBottom, MenuNormalAttr, MenuTitleAttr, title);
+    PutTextMarked(StatusLine, StatusRow, TextColumn, StatusAttrs);
+}
+
+void ClearMessageLine()
+{
+    static constexpr auto Blanks = MakeString("                                                  ");
+    static_assert(sizeof(Blanks.chars) == 50, "columns 11 to 60");
+    PutText(Blanks, MessageRow, 11, MenuNormalAttr);
+}
+
+void ShowMessage(TextView text)
+{
+    ShortString<255> line;
+    line.Assign(text);
+    Cut(line, 60);
+    SetCursorHidden();
+    ClearMessageLine();
+    PutText(line, MessageRow, TextColumn, MenuHighlightAttr);
+}
+
+void ShowMessageAndWait(TextView text)
+{
+    ShortString<255> line;
+    line.Assign(text);
+    Cut(line, 60);
+    for (uint8_t i = 0; i < PressAnyKeySuffix.length; ++i) line.Append(PressAnyKeySuffix.chars[i]);
+    ShowMessage(line);
+    WaitKeyCode();
+}
+
+void OpenCalculator()
+{
+    uint16_t pos, shape;
+    SaveCursor(pos, shape);
+    SaveScreenRect(14, 5, 66, 20, false, CalcSaveRef);
+
+    CalcSettingsBlock& s = CalcSettings;
+    s.MainBackground = 0;
+    s.MainText = 15;
+    s.PanelBackground = 0;
+    s.PanelText = 15;
+    s.OperationsRule = 7;
+    s.HeadingText = 11;
+    s.FrameAttr = 7;
+    s.TitleAttr = 11;
+    s.InfoText = 14;
+    s.ReservedColour10 = 7;
+    s.ReservedColour11 = 11;
+    s.InfoBackground = 0;
+    s.EditText = 14;
+    s.ReservedColour14 = 7;
+    s.ReservedColour15 = 11;
+    s.EditBackground = 0;
+    s.ErrorText = 12;
+    s.WindowLeft = 14;
+    s.WindowRight = 66;
+    s.WindowTop = 5;
+    s.WindowBottom = 20;
+    s.Decimals = 5;
+    RunCalculator(11, 1);
+
+    RestoreCursor(pos, shape);
+    RestoreScreenRect(14, 5, 66, 20, false, CalcSaveRef);
+}
+
+// The registered pop-up procedure; the interrupted program's registers are
+// neither read nor changed.
+void PopUpMenu(FarPtr)
+{
+    RefreshVideoState();
+    if (!IsTextMode || ScreenColumns != 80) {
+        Beep();
+        return;
+    }
+    ChooseMenuColours();
+    uint16_t pos, shape;
+    SaveCursor(pos, shape);
+    SaveScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+
+    // The loop looks at the key as typed: a capital D closes the menu after
+    // the unload question whatever the answer.
+    uint16_t key = 0;
+    while (uint8_t(key) != KeyEsc && uint8_t(key) != 'D') {
+        SetCursorHidden();
+        CurrentAttr = MenuNormalAttr;
+        SetWindow(MenuLeft, MenuTop, MenuRight, MenuBottom);
+        ClearWindow();
+        DrawMenu();
+        ClearMessageLine();
+        key = WaitKeyCode();
+        uint8_t upper = UpCaseChar(uint8_t(key));
+        if (upper == 'C') {
+            OpenCalculator();
+        } else if (upper == 'D') {
+            if (AskYesNo(UnloadQuestion, MessageRow, TextColumn, MenuHighlightAttr, 'N')) {
+                if (UnloadResident())
+                    key = uint16_t((key & 0xFF00) | KeyEsc);
+                else
+                    ShowMessageAndWait(UnloadFailedText);
+            }
+        }
+    }
+
+    RestoreCursor(pos, shape);
+    RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+}

@@ -1,0 +1,29 @@
+// The pop-up menu: four lines at the top of the interrupted program's
+// screen, opening the calculator (C), unloading the resident copy (D) or
+// leaving (Esc), with every cell and the cursor put back when it closes.
+#pragma once
+#include <cstdint>
+#include "console/console.h"
+#include "resident/far_pointer.h"
+
+extern TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
+extern TextAttr StatusAttrs[4];
+
+// The screen under the menu (columns 10 to 70, rows 1 to 4) and under the
+// calculator (columns 14 to 66, rows 5 to 20), and the references to them
+// that start-up sets.
+extern uint8_t MenuScreenSave[960];
+extern uint8_t CalcScreenSave[1696];
+extern FarPointer MenuSaveRef, CalcSaveRef;
+
+// The pop-up procedure registered for the hot key.
+void PopUpMenu(FarPtr registers);
+
+void Beep();
+uint16_t WaitKeyCode();
+void ChooseMenuColours();
+void DrawMenu();
+void ClearMessageLine();
+void ShowMessage(TextView text);
+void ShowMessageAndWait(TextView text);
+void OpenCalculator();

@@ -1,0 +1,73 @@
+// Keys through the emulated BIOS keyboard service; tones and pauses on the
+// emulated timer and speaker, whose log gives each tone's frequency and
+// length in virtual time.
+#include <gtest/gtest.h>
+#include "console/console.h"
+#include "platform/host/host_machine.h"
+
+namespace {
+
+emu::Machine& M() { return host::TheMachine(); }
+
+struct KeyboardSpeaker : ::testing::Test {
+    void SetUp() override
+    {
+        M().Reset();
+        InitConsole();
+    }
+};
+
+TEST_F(KeyboardSpeaker, KeysComeAsWordsOrAsCharactersWithExtendedKeysSplit)
+{
+    EXPECT_FALSE(KeyWaiting());
+    ASSERT_TRUE(M().PushKey(0x1E61));   // a
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_TRUE(KeyWaiting());          // the test leaves it in the buffer
+    EXPECT_EQ(ReadKeyCode(), 0x1E61);
+    EXPECT_FALSE(KeyWaiting());
+
+    for (uint16_t k : {0x1C0D, 0x4800, 0x48E0, 0x6C00, 0x011B}) ASSERT_TRUE(M().PushKey(k));
+    EXPECT_EQ(ReadKeyChar(), '\r');
+    EXPECT_EQ(ReadKeyChar(), 0);        // Up
+    EXPECT_EQ(ReadKeyChar(), 0x48);
+    EXPECT_EQ(ReadKeyChar(), 0);        // grey Up of a 101-key keyboard reads the same
+    EXPECT_EQ(ReadKeyChar(), 0x48);
+    EXPECT_EQ(ReadKeyChar(), 0);        // Alt+F5
+    EXPECT_EQ(ReadKeyChar(), 0x6C);
+    EXPECT_EQ(ReadKeyChar(), 0x1B);
+}
+
+TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
+{
+    uint64_t start = M().Clock();
+    ToneOn(659);
+    EXPECT_TRUE(M().SpeakerSounding());
+    PauseMs(200);
+    ToneOff();
+    EXPECT_FALSE(M().SpeakerSounding());
+    ASSERT_EQ(M().Tones().size(), 1u);
+    EXPECT_EQ(M().Tones()[0], (emu::Tone{659, 200}));
+    uint64_t elapsed = M().Clock() - start;
+    EXPECT_GE(elapsed, 200u * 1193182 / 1000);
+    EXPECT_LT(elapsed, 201u * 1193182 / 1000);
+
+    ToneOn(669);
+    PauseMs(500);
+    ToneOff();
+    ToneOn(18);   // too low for a 16-bit divisor: nothing sounds
+    PauseMs(10);
+    ToneOff();
+    ASSERT_EQ(M().Tones().size(), 2u);
+    EXPECT_EQ(M().Tones()[1], (emu::Tone{669, 500}));
+}
+
+TEST_F(KeyboardSpeaker, BellInTheTextSoundsTheSpeaker)
+{
+    MoveCursorAbs(1, 1);
+    ConsoleWrite(TextView{"a\ab", 3});
+    EXPECT_EQ(M().CharAt(1, 1), 'a');
+    EXPECT_EQ(M().CharAt(1, 2), 'b');
+    EXPECT_EQ(M().Tones(), (std::vector<emu::Tone>{{896, 500}}));
+}
+
+} // namespace
