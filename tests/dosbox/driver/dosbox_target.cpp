@@ -123,6 +123,12 @@ bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
 
 void DosboxTarget::Settle()
 {
+    // After the first trouble nothing more is sent or waited for: the next
+    // check fails at once and reports it.
+    if (!trouble_.empty()) {
+        pending_.clear();
+        return;
+    }
     std::string error;
     if (!pending_.empty()) {
         bool sent = machine_.SendKeys(pending_, &error);
