@@ -4,6 +4,7 @@
 // the interrupted program. Saved in the order Ctrl-Break state, vectors,
 // disk transfer area, PSP; put back in exactly the reverse order.
 #include "platform/platform.h"
+#include "resident/vector_table.h"
 #include "resident/handlers.h"
 #include "resident/popup_table.h"
 
@@ -19,16 +20,6 @@ FarPtr interruptedVectors[sizeof SwitchedVectors];
 
 void Dos(Regs& r) { intcall(0x21, r, &r); }
 
-void SetVector(uint8_t v, FarPtr p)
-{
-    Regs r;
-    InitRegs(r);
-    r.ah = 0x25;
-    r.al = v;
-    r.ds = FarSegment(p);
-    r.dx = FarOffset(p);
-    Dos(r);
-}
 
 FarPtr Own(void (*handler)())
 {

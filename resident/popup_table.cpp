@@ -1,6 +1,7 @@
 // Binding pop-ups to hot keys, and the facts about DOS that the handlers
 // need, captured once before the program stays resident.
 #include "resident/popup_table.h"
+#include "resident/vector_table.h"
 #include "platform/platform.h"
 
 PopupSlot PopupTable[POPUP_SLOTS];
@@ -31,15 +32,6 @@ FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
 namespace {
 bool ownVector3FCaptured;
 
-FarPtr DosGetVector(uint8_t vector)
-{
-    Regs r;
-    InitRegs(r);
-    r.ah = 0x35;
-    r.al = vector;
-    intcall(0x21, r, &r);
-    return MakeFar(r.es, r.bx);
-}
 } // namespace
 
 INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t usesDos)
@@ -64,7 +56,7 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
 void EnablePopups()
 {
     if (!ownVector3FCaptured) {
-        OwnVector3F = DosGetVector(0x3F);
+        OwnVector3F = GetVector(0x3F);
         ownVector3FCaptured = true;
     }
     PopupsEnabled = 1;
@@ -133,7 +125,7 @@ INIT_CODE void CaptureSystemState()
 
     EnhancedKeyboard = (PeekByte(0x40, 0x96) & 0x10) ? 1 : 0;
 
-    for (const CapturedVector& c : Captured) *c.into = DosGetVector(c.vector);
+    for (const CapturedVector& c : Captured) *c.into = GetVector(c.vector);
 
     InitRegs(r);
     r.ah = 0x30;   // DOS version: AL major, AH minor
