@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "calcwin/calcwin.h"
+#include "shell/calc_settings.h"
 #include "console/console.h"
 #include "emu/bda.h"
 #include "platform/host/host_machine.h"
@@ -49,30 +50,8 @@ inline double D(Real64 r)
 // The settings the pop-up menu writes before it opens the calculator.
 inline void UseMenuSettings()
 {
-    CalcSettingsBlock& s = CalcSettings;
-    s.MainBackground = 0;
-    s.MainText = 15;
-    s.PanelBackground = 0;
-    s.PanelText = 15;
-    s.OperationsRule = 7;
-    s.HeadingText = 11;
-    s.FrameAttr = 0x07;
-    s.TitleAttr = 0x0B;
-    s.InfoText = 14;
-    s.ReservedColour10 = 7;
-    s.ReservedColour11 = 11;
-    s.InfoBackground = 0;
-    s.EditText = 14;
-    s.ReservedColour14 = 7;
-    s.ReservedColour15 = 11;
-    s.EditBackground = 0;
-    s.RuleColour = 7;
-    s.ErrorText = 12;
-    s.WindowLeft = 14;
-    s.WindowRight = 66;
-    s.WindowTop = 5;
-    s.WindowBottom = 20;
-    s.Decimals = 5;
+    WriteMenuCalcSettings();
+    CalcSettings.RuleColour = 7;   // built in; a test may have changed it
 }
 
 // A fresh machine: every variable empty, the screen filled with ░ on blue
