@@ -5,6 +5,11 @@
 #include "emu/machine.h"
 #include "emu/rom/traps.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libunicorn keeps a few translation-cache bitmaps past uc_close.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+#endif
+
 namespace emu {
 
 namespace {

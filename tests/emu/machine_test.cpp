@@ -223,7 +223,11 @@ TEST(Machine, SpeedOfTheEmulatedCpu)
     }
     std::printf("emulated instructions per second: %.1f million\n", best / 1e6);
     RecordProperty("million_instructions_per_second", int(best / 1e6));
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    EXPECT_GE(best, 1e6);   // a checked build: the figure is the optimized build's
+#else
     EXPECT_GE(best, 20e6);
+#endif
 }
 
 } // namespace
