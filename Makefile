@@ -29,7 +29,8 @@ run: build
 # The sanitizer run skips what runs DOSBox (the same .COM, already run by
 # the main build's tests); the main build's summary comes last.
 test: build build-asan
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
+	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) -LE dosbox
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

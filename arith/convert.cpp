@@ -82,45 +82,6 @@ Extended FromInt64(int64_t v)
     return FromMagnitude(v < 0, v < 0 ? 0 - uint64_t(v) : uint64_t(v));
 }
 
-// The whole part of |a| and the fraction below it as a 64-bit binary
-// fraction (bit 63 is one half, lower bits ORed into bit 0). `fits` is
-// false when |a| >= 2^32.
-static void SplitMagnitude(const Unpacked& u, uint64_t& whole, uint64_t& fraction, bool& fits)
-{
-    whole = 0;
-    fraction = 0;
-    fits = true;
-    if (u.kind == Kind::Zero) return;
-    if (u.exp >= 32) { fits = false; return; }
-    if (u.exp >= 0) {
-        whole = u.sig >> (63 - u.exp);
-        fraction = u.exp == 63 ? 0 : u.sig << (u.exp + 1);
-        return;
-    }
-    U128 f{u.sig, 0};
-    ShiftRightSticky128(f, -(u.exp + 1));
-    fraction = f.hi | (f.lo ? 1 : 0);
-}
-
-static int32_t ToInt32(Extended a, bool nearest, bool& ok)
-{
-    Unpacked u = Unpack(a);
-    ok = false;
-    if (u.kind != Kind::Zero && u.kind != Kind::Finite) return INT32_MIN;
-    uint64_t whole, fraction;
-    bool fits;
-    SplitMagnitude(u, whole, fraction, fits);
-    if (!fits) return INT32_MIN;
-    if (nearest && RoundUp(whole, fraction)) ++whole;
-    uint64_t limit = u.sign ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1;
-    if (whole > limit) return INT32_MIN;                 // the x87's integer indefinite
-    ok = true;
-    return u.sign ? int32_t(0 - whole) : int32_t(whole);
-}
-
-int32_t ToInt32Trunc(Extended a, bool& ok) { return ToInt32(a, false, ok); }
-int32_t ToInt32Round(Extended a, bool& ok) { return ToInt32(a, true, ok); }
-
 // Whole numbers in Extended, truncated or rounded half to even.
 static Extended RoundToWhole(Extended a, bool nearest)
 {
@@ -155,6 +116,23 @@ static Extended RoundToWhole(Extended a, bool nearest)
     }
     return RoundPack(u.sign, exp, whole, 0);
 }
+
+// The whole number first, then its 32-bit value when it has one.
+static int32_t ToInt32(Extended a, bool nearest, bool& ok)
+{
+    Unpacked u = Unpack(RoundToWhole(a, nearest));
+    ok = u.kind == Kind::Zero;
+    if (ok) return 0;
+    if (u.kind != Kind::Finite || u.exp > 31) return INT32_MIN;   // the x87's integer indefinite
+    uint64_t whole = u.sig >> (63 - u.exp);
+    uint64_t limit = u.sign ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1;
+    if (whole > limit) return INT32_MIN;
+    ok = true;
+    return u.sign ? int32_t(0 - whole) : int32_t(whole);
+}
+
+int32_t ToInt32Trunc(Extended a, bool& ok) { return ToInt32(a, false, ok); }
+int32_t ToInt32Round(Extended a, bool& ok) { return ToInt32(a, true, ok); }
 
 Extended WholePart(Extended a) { return RoundToWhole(a, false); }
 Extended NearestWhole(Extended a) { return RoundToWhole(a, true); }

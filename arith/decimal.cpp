@@ -17,6 +17,11 @@ static Wide PowerOfTen(uint32_t n)
     return result;
 }
 
+static Wide TimesPowerOfTen(const Wide& w, int32_t p)
+{
+    return p >= 0 ? MulW(w, PowerOfTen(uint32_t(p))) : DivW(w, PowerOfTen(uint32_t(-p)));
+}
+
 Extended ScaleByPowerOfTen(Extended a, int32_t p)
 {
     Unpacked u = Unpack(a);
@@ -30,9 +35,7 @@ Extended ScaleByPowerOfTen(Extended a, int32_t p)
     // Beyond 10^±10000 every finite Extended overflows or vanishes.
     if (p > 10000) p = 10000;
     if (p < -10000) p = -10000;
-    Wide w = WideFromUnpacked(u);
-    Wide scaled = p >= 0 ? MulW(w, PowerOfTen(uint32_t(p))) : DivW(w, PowerOfTen(uint32_t(-p)));
-    return WideToExtended(scaled);
+    return WideToExtended(TimesPowerOfTen(WideFromUnpacked(u), p));
 }
 
 // n / 10 in place, the remainder returned: long division in 16-bit digits,
@@ -54,8 +57,7 @@ static uint32_t DivideBy10(uint64_t& n)
 // lower bits ORed into bit 0); all ones when it reaches 2^64.
 static uint64_t ScaledWhole(const Unpacked& u, int32_t p, uint64_t& fraction)
 {
-    Wide w = WideFromUnpacked(u);
-    w = p >= 0 ? MulW(w, PowerOfTen(uint32_t(p))) : DivW(w, PowerOfTen(uint32_t(-p)));
+    Wide w = TimesPowerOfTen(WideFromUnpacked(u), p);
     if (w.exp >= 64) return ~uint64_t(0);
     int32_t below = 127 - w.exp;             // bits of m below the binary point, >= 64
     uint64_t whole = 0;

@@ -6,6 +6,8 @@
 // so the logarithm's series argument is at most 0.1716.
 constexpr uint64_t kSqrt2Significand = 0xB504F333F9DE6484u;
 
+constexpr Wide kInverseLn2W{{0xB8AA3B295C17F0BBu, 0}, 0, false};   // 1/ln 2 to 64 bits
+
 // ln(m) = 2 atanh(s), s = (m - 1) / (m + 1).
 static Wide LnNearOne(const Wide& m)
 {
@@ -66,10 +68,11 @@ Extended Exp(Extended a)
     // e^11357 overflows the format; e^-11400 is below half the smallest
     // denormal.
     if (u.exp >= 14) return u.sign ? MakeZero(false) : MakeInfinity(false);
-    // x = k ln 2 + r with k the nearest whole number to x / ln 2.
+    // x = k ln 2 + r with k the nearest whole number to x / ln 2 (k needs
+    // no more than 64 bits of 1/ln 2: an r a little past ln2/2 does no harm).
     Wide x = WideFromUnpacked(u);
     bool ok;
-    int32_t k = ToInt32Round(WideToExtended(DivW(x, kLn2W)), ok);
+    int32_t k = ToInt32Round(WideToExtended(MulW(x, kInverseLn2W)), ok);
     Wide r = SubW(x, MulW(WideFromInt32(k), kLn2W));
     return WideToExtended(ScaleW(ExpSmall(r), k));
 }

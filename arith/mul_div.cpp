@@ -1,37 +1,28 @@
 // Multiplication and division. The wide float holds the exact product of
-// two 64-bit significands, and 128 quotient bits with the remainder's
+// two 64-bit significands, and 66 quotient bits with the remainder's
 // sticky bit: one rounding of either gives the IEEE result.
 #include "arith/wide.h"
 
-Extended Mul(Extended a, Extended b)
+// For the special operands a divisor of zero acts as an infinite factor
+// and an infinite divisor as a zero one: x/0 and x*inf are infinite, 0/0
+// and inf/inf are invalid as 0*inf is, x/inf is zero.
+static Extended MulDiv(Extended a, Extended b, bool divide)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     bool sign = ua.sign != ub.sign;
     Extended nan;
     if (NaNResult(ua, ub, a, b, nan)) return nan;
-    if (ua.kind == Kind::Infinite || ub.kind == Kind::Infinite) {
-        if (ua.kind == Kind::Zero || ub.kind == Kind::Zero) return kDefaultNaN;   // 0 * inf
+    Kind kb = ub.kind;
+    if (divide && kb == Kind::Zero) kb = Kind::Infinite;
+    else if (divide && kb == Kind::Infinite) kb = Kind::Zero;
+    if (ua.kind == Kind::Infinite || kb == Kind::Infinite) {
+        if (ua.kind == Kind::Zero || kb == Kind::Zero) return kDefaultNaN;
         return MakeInfinity(sign);
     }
-    if (ua.kind == Kind::Zero || ub.kind == Kind::Zero) return MakeZero(sign);
-    return WideToExtended(MulW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
+    if (ua.kind == Kind::Zero || kb == Kind::Zero) return MakeZero(sign);
+    Wide x = WideFromUnpacked(ua), y = WideFromUnpacked(ub);
+    return WideToExtended(divide ? DivideW(x, y, 66) : MulW(x, y));
 }
 
-Extended Div(Extended a, Extended b)
-{
-    Unpacked ua = Unpack(a), ub = Unpack(b);
-    bool sign = ua.sign != ub.sign;
-    Extended nan;
-    if (NaNResult(ua, ub, a, b, nan)) return nan;
-    if (ua.kind == Kind::Infinite) {
-        if (ub.kind == Kind::Infinite) return kDefaultNaN;         // inf / inf
-        return MakeInfinity(sign);
-    }
-    if (ub.kind == Kind::Infinite) return MakeZero(sign);
-    if (ub.kind == Kind::Zero) {
-        if (ua.kind == Kind::Zero) return kDefaultNaN;             // 0 / 0
-        return MakeInfinity(sign);                                 // x / 0, the masked zero divide
-    }
-    if (ua.kind == Kind::Zero) return MakeZero(sign);
-    return WideToExtended(DivideW(WideFromUnpacked(ua), WideFromUnpacked(ub), 66));
-}
+Extended Mul(Extended a, Extended b) { return MulDiv(a, b, false); }
+Extended Div(Extended a, Extended b) { return MulDiv(a, b, true); }

@@ -42,6 +42,11 @@ uint64_t BitsAt(const uint32_t p[12], int pos)
     return r;
 }
 
+bool BitAt(const uint32_t p[12], int pos)
+{
+    return (p[pos >> 5] >> (31 - (pos & 31))) & 1;
+}
+
 // |x| = (4k + quadrant) * pi/2 + r with |r| <= pi/4 (Payne and Hanek's
 // reduction): x * 2/pi is formed with 320 bits of 2/pi, its whole part
 // gives the quadrant, its fraction times pi/2 gives r, so that arguments up
@@ -54,31 +59,25 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
     // has the weight 2^exp; the binary point lies after the top exp + 1 bits.
     int point = u.exp + 1;
     uint64_t whole = point ? BitsAt(p, 0) >> (64 - point) : 0;
-    U128 fraction{BitsAt(p, point), BitsAt(p, point + 64)};
-    uint64_t below = BitsAt(p, point + 128);
     quadrant = int(whole & 3);
-    bool negative = false;
-    if (fraction.hi & kIntegerBit) {             // fraction >= 1/2: take it from the next quadrant
+    bool negative = BitAt(p, point);
+    if (negative) {
+        // A fraction of one half or more is taken from the next quadrant:
+        // negating the whole product turns the fraction f into 1 - f.
         quadrant = (quadrant + 1) & 3;
-        Negate128(fraction);
-        below = 0 - below;
-        if (below) Sub128(fraction, U128{0, 1});
-        negative = true;
+        uint32_t carry = 1;
+        for (int i = 11; i >= 0; --i) {
+            p[i] = ~p[i] + carry;
+            carry = carry && p[i] == 0;
+        }
     }
-    // Normalise: the fraction may start with many zero bits when x lies
-    // close to a multiple of pi/2; `below` refills them.
-    int32_t exp = -1;
-    while (!(fraction.hi & kIntegerBit) && exp > -200) {
-        int lz = fraction.hi ? LeadingZeros64(fraction.hi) : 64;
-        if (lz > 63) lz = 63;
-        ShiftLeft128(fraction, lz);
-        fraction.lo |= lz ? below >> (64 - lz) : 0;
-        below = lz == 64 ? 0 : below << lz;
-        exp -= lz;
-    }
-    if (below) fraction.lo |= 1;
-    Wide f{fraction, exp, negative};
-    if (IsZero128(fraction)) f = kWideZero;
+    // The fraction starts with many zero bits when x lies close to a
+    // multiple of pi/2: its first one bit leads the significand.
+    int lead = point;
+    while (lead < 192 && !BitAt(p, lead)) ++lead;
+    if (lead == 192) return kWideZero;
+    Wide f{{BitsAt(p, lead), BitsAt(p, lead + 64)}, point - lead - 1, negative};
+    if (BitsAt(p, lead + 128)) f.m.lo |= 1;
     return MulW(f, kPiOver2W);
 }
 

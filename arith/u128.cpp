@@ -19,13 +19,6 @@ void Sub128(U128& a, const U128& b)
     a.hi = a.hi - b.hi - borrow;
 }
 
-void Negate128(U128& a)
-{
-    U128 zero{0, 0};
-    Sub128(zero, a);
-    a = zero;
-}
-
 void ShiftLeft128(U128& a, int n)
 {
     if (n >= 64) {
@@ -51,22 +44,15 @@ void ShiftRight128(U128& a, int n)
 void ShiftRightSticky128(U128& a, int n)
 {
     if (n == 0) return;
-    bool lost;
-    if (n >= 128) {
-        lost = !IsZero128(a);
-        a.hi = a.lo = 0;
-    } else {
-        // The bits that go: the low n bits.
-        U128 mask{0, 0};
-        if (n >= 64) {
-            mask.lo = ~uint64_t(0);
-            mask.hi = n == 64 ? 0 : ~uint64_t(0) >> (128 - n);
-        } else {
-            mask.lo = (uint64_t(1) << n) - 1;
-        }
-        lost = ((a.hi & mask.hi) | (a.lo & mask.lo)) != 0;
-        ShiftRight128(a, n);
+    U128 kept{0, 0}, back{0, 0};
+    if (n < 128) {
+        kept = a;
+        ShiftRight128(kept, n);
+        back = kept;
+        ShiftLeft128(back, n);
     }
+    bool lost = back.hi != a.hi || back.lo != a.lo;     // some bit went out
+    a = kept;
     if (lost) a.lo |= 1;
 }
 

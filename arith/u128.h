@@ -18,7 +18,6 @@ inline bool Less128(const U128& a, const U128& b) { return a.hi != b.hi ? a.hi <
 // a += b and a -= b, modulo 2^128; Add128 returns the carry out.
 bool Add128(U128& a, const U128& b);
 void Sub128(U128& a, const U128& b);
-void Negate128(U128& a);                  // a := 2^128 - a
 
 // Shifts by any count from 0 to 127.
 void ShiftLeft128(U128& a, int n);

@@ -1,8 +1,7 @@
 // Reals written at the cursor, fixed or scientific, with the program's own
-// extended arithmetic: every machine shows the same digits. The value is
-// scaled by a power of ten into [1E17, 1E18) and rounded to a whole number,
-// which gives its first 18 significant digits; the text then rounds those
-// half up at the last digit it shows, carrying as far as needed.
+// extended arithmetic: every machine shows the same digits. The value's
+// first 18 significant digits, correctly rounded, come first; the text then
+// rounds those half up at the last digit it shows, carrying as far as needed.
 #include "console/console.h"
 
 namespace {
@@ -13,60 +12,17 @@ struct Decimal {
     int16_t exponent;                   // the power of ten of d0
 };
 
-// y = significand * 2^(e - 63); its nearest whole number, ties to even.
-// y lies in [1E17, 1E18) here: e is 56 to 59, a shift of 4 to 7 bits,
-// done one bit at a time to keep the 16-bit code short.
-uint64_t RoundedToUInt64(Extended y)
-{
-    int32_t shift = 63 - (int32_t(y.signExponent & 0x7FFF) - 16383);
-    uint64_t whole = y.significand;
-    bool half = false, below = false;   // the first bit shifted out, and any after it
-    for (; shift > 0; --shift) {
-        below |= half;
-        half = whole & 1;
-        whole >>= 1;
-    }
-    if (half && (below || (whole & 1))) ++whole;
-    return whole;
-}
-
-// The power of ten of a positive, finite x, from its binary exponent:
-// floor(e2 * log10 2), with log10 2 ~ 78913 / 2^18. It may be one too low
-// or too high; the scaling below corrects it.
-int32_t EstimatedPowerOfTen(Extended x)
-{
-    int32_t e2 = int32_t(x.signExponent & 0x7FFF) - 16383;
-    for (uint64_t s = x.significand; s && !(s >> 63); s <<= 1) --e2;   // unnormal forms
-    return (e2 * 78913) >> 18;
-}
-
-// The first 18 significant digits of x > 0, rounded to nearest.
+// The first 18 significant digits of x > 0, correctly rounded from the
+// exact value (one rounding only: scaling first and rounding the scaled
+// value after would round twice and miss the 18th digit now and then).
 Decimal DigitsOf(Extended x)
 {
-    constexpr uint64_t Low = 100000000000000000ull;   // 1E17
-    const Extended low = FromUInt64(Low), high = FromUInt64(Low * 10);
-    int32_t p = EstimatedPowerOfTen(x);
-    Extended y = ScaleByPowerOfTen(x, 17 - p);
-    for (int tries = 0; tries < 4; ++tries) {
-        if (Compare(y, low) == Ordering::Less)
-            --p;
-        else if (Compare(y, high) != Ordering::Less)
-            ++p;
-        else
-            break;
-        y = ScaleByPowerOfTen(x, 17 - p);
-    }
-    uint64_t n = RoundedToUInt64(y);
-    if (n >= Low * 10) {   // 999...9.5 rounded up to 1E18
-        n = Low;
-        ++p;
-    }
-    Decimal d;
-    d.exponent = int16_t(p);
-    for (int i = SignificantDigits - 1; i >= 0; --i) {
-        d.digit[i] = uint8_t(n % 10);
-        n /= 10;
-    }
+    char text[SignificantDigits];
+    int32_t exponent = 0;
+    Decimal d{};
+    if (!DecimalDigits(x, SignificantDigits, text, exponent)) return d;
+    for (int i = 0; i < SignificantDigits; ++i) d.digit[i] = uint8_t(text[i] - '0');
+    d.exponent = int16_t(exponent);
     return d;
 }
 

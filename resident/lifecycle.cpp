@@ -6,6 +6,7 @@
 // the start-up-only code and data behind it go back to DOS.
 #include "platform/exit.h"
 #include "platform/platform.h"
+#include "rt/stay_resident.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
@@ -46,12 +47,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     ResidentFlag = 1;
-    Regs r;
-    InitRegs(r);
-    r.ah = 0x31;
-    r.al = exitCode;
-    r.dx = paragraphs;
-    intcall(0x21, r, nullptr);
+    StayResident(paragraphs, exitCode);   // DOS function 31h
 
     ResidentFlag = 0;
     return false;

@@ -9,9 +9,10 @@
  *
  * and behind it, from the paragraph __farcode_base on, the far code
  * segment: .farcode, linked at offset 0 of its own segment (the arithmetic
- * and the expression engine; they use the near segment's data). The far
- * code stays resident with the near part; so does the start-up-only part
- * between them, which is not used again.
+ * and the expression engine; they use the near segment's data). Going
+ * resident, the far code moves down over the start-up part, to the paragraph
+ * __farcode_keep_paragraph right behind .bss (rt/stay_resident.S), and the
+ * memory kept ends with it.
  *
  * In the file the sections follow each other without .bss; the entry code
  * moves .farcode and the start-up part up to their places, then zeroes .bss.
@@ -68,9 +69,8 @@ SECTIONS
 
   /* What stays in memory when the program is resident, in paragraphs from
      the PSP; and what the program needs to run at all. */
-  __resident_paragraphs = __farcode_size > 0
-      ? (__farcode_base + __farcode_size + 15) / 16
-      : (__bss_end + 15) / 16;
+  __farcode_keep_paragraph = __bss_end / 16;
+  __resident_paragraphs = (__bss_end + __farcode_size + 15) / 16;
   __memory_paragraphs = __farcode_size > 0
       ? (__farcode_base + __farcode_size + 15) / 16
       : (__init_end + 15) / 16;

@@ -58,6 +58,11 @@ TEST(NumberWrite, FixedFormRoundsHalfUpAfterEighteenDigits)
         {0.000005, 5, 0, "0.00001"},      // the first dropped digit decides, from nothing kept
         {0.9999996, 5, 0, "1.00000"},
         {0.999995, 5, 0, "0.99999"},      // the double is 0.99999499999999997
+        // 494.81697076349280450813...: the 18 digits of the exact value end in
+        // ...805; scaling by 1E15 first and rounding the scaled value after
+        // (two roundings) gives ...804.
+        {494.8169707634928, 15, 0, "494.816970763492805"},
+        {648.69734626296633, 15, 0, "648.697346262966335"},
         {2.5, 0, 0, "3"},                  // no decimals: no point
         {0.4, 0, 0, "0"},
         {123.456, 2, 10, "    123.46"},

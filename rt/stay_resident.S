@@ -1,0 +1,37 @@
+/* void StayResident(uint16_t paragraphs, uint8_t exitCode)
+ *
+ * Ends the program through DOS function 31h (keep process). The far code
+ * segment runs from behind the start-up-only part while the program starts;
+ * that part is not needed any more, so first the far code moves down over
+ * it, right behind .bss, and the memory kept ends with the far code. The
+ * move runs with interrupts disabled: a pop-up (already enabled) must not
+ * find the far code half moved. Returns only if DOS does.
+ */
+    .code16
+    .text
+    .globl StayResident
+StayResident:
+    movw    4(%esp), %dx            /* paragraphs to keep */
+    movb    8(%esp), %bl            /* exit code */
+    movw    $__farcode_size, %cx
+    jcxz    1f
+    cli
+    movw    FarCodeSegment, %ax     /* from here ... */
+    movw    %cs, %di
+    addw    $__farcode_keep_paragraph, %di
+    movw    %di, FarCodeSegment     /* ... to here, from now on */
+    pushw   %ds
+    pushw   %es
+    movw    %ax, %ds
+    movw    %di, %es
+    xorw    %si, %si
+    xorw    %di, %di
+    cld
+    rep movsb                       /* down over itself: from the bottom up */
+    popw    %es
+    popw    %ds
+    sti
+1:  movb    %bl, %al
+    movb    $0x31, %ah
+    int     $0x21
+    retl

@@ -1,0 +1,7 @@
+// Going resident in this program's memory layout (rt/com.ld).
+#pragma once
+#include <cstdint>
+
+// DOS function 31h with the far code moved down behind .bss first, so that
+// the kept memory ends with it. Returns only if DOS refuses.
+extern "C" void StayResident(uint16_t paragraphs, uint8_t exitCode);

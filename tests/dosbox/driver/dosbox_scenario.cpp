@@ -1,0 +1,120 @@
+// orbis-dosbox-scenario: runs scenario files against ORBISTRAND.COM in DOSBox
+// (scripts/scenario --dosbox).
+//
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
+//
+// Each file gets a DOSBox of its own, started at a clear C:\> prompt with
+// the .COM files of DIR (the build folder unless given) on drive C: under
+// DOS names (ORBISTRAND.COM is ORBISTRA.COM there). The files are read and run by the same scenario
+// reader and runner as on the emulated PC. Exit status 0 when every
+// expectation of every file holds; 1 when one fails or a file asks for a
+// step DOSBox cannot do; 124 when a file runs past its time limit.
+//
+// --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
+// them to the glyph file (by default dosbox-glyphs.txt in DIR); a scenario
+// run makes that file itself when it is missing.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "emu/scenario/scenario.h"
+#include "tests/dosbox/driver/dosbox_target.h"
+#include "tests/dosbox/driver/process.h"
+
+using namespace dosbox;
+
+namespace {
+
+struct Options {
+    MachineOptions machine;
+    unsigned timeoutSeconds = 120;
+    bool calibrate = false, verbose = false;
+    std::vector<std::string> files;
+};
+
+bool ParseArgs(int argc, char** argv, Options* o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if ((a == "--com-dir" || a == "--folder") && more) o->machine.comDir = argv[++i];
+        else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
+        else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
+        else if (a == "--calibrate") o->calibrate = true;
+        else if (a == "-v") o->verbose = true;
+        else if (a.size() > 1 && a[0] == '-') return false;
+        else o->files.push_back(a);
+    }
+    return o->calibrate != !o->files.empty();
+}
+
+int Calibrate(const Options& o)
+{
+    InstallCleanup(o.timeoutSeconds);
+    unlink(o.machine.glyphFile.c_str());
+    DosboxMachine machine;
+    std::string error;
+    if (!machine.Start(o.machine, &error)) {
+        fprintf(stderr, "calibration in DOSBox failed: %s\n", error.c_str());
+        return 1;
+    }
+    printf("glyphs and colours of DOSBox's font written to %s\n", o.machine.glyphFile.c_str());
+    return 0;
+}
+
+bool RunFile(const Options& o, const std::string& file)
+{
+    scenario::Scenario s;
+    std::string error;
+    if (!scenario::LoadScenario(file, s, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    // A step DOSBox cannot do fails the file by name before DOSBox starts;
+    // it is never passed over.
+    for (const scenario::Step& step : s.steps) {
+        std::string why = DosboxTarget::Refusal(step);
+        if (!why.empty()) {
+            fprintf(stderr, "%s:%d: %s\n  refused on DOSBox: %s\n", file.c_str(), step.line, step.source.c_str(),
+                    why.c_str());
+            return false;
+        }
+    }
+    DosboxTarget target(o.machine);
+    std::string log;
+    bool ok = scenario::RunScenario(s, target, log, o.verbose);
+    if (ok && !target.Trouble().empty()) {
+        log += file + ": DOSBox driver: " + target.Trouble() + "\n";
+        ok = false;
+    }
+    fputs(log.c_str(), ok ? stdout : stderr);
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    o.machine.comDir = ORBIS_BUILD_DIR;
+    if (!ParseArgs(argc, argv, &o)) {
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...\n"
+                        "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
+        return 2;
+    }
+    if (o.machine.glyphFile.empty()) o.machine.glyphFile = o.machine.comDir + "/dosbox-glyphs.txt";
+    if (o.calibrate) return Calibrate(o);
+    bool all = true;
+    for (auto& file : o.files) {
+        InstallCleanup(o.timeoutSeconds);   // each file has its own limit
+        long long start = NowMs();
+        bool ok = RunFile(o, file);          // DOSBox and Xvfb end with the target
+        printf("%s %s (%.1f s in DOSBox)\n", ok ? "PASS" : "FAIL", file.c_str(), double(NowMs() - start) / 1000);
+        fflush(stdout);
+        all &= ok;
+    }
+    KillAllGroups();
+    return all ? 0 : 1;
+}

@@ -1,0 +1,168 @@
+#include "tests/dosbox/driver/dosbox_target.h"
+
+#include "tests/dosbox/driver/process.h"
+#include "tests/dosbox/driver/screen_reader.h"
+
+namespace dosbox {
+namespace {
+
+// X key names of the keys of scan code set 1 on a US keyboard: the plain
+// key, and the key sent with the E0h prefix (0 where there is none).
+struct XKey {
+    const char* plain;
+    const char* extended;
+};
+
+constexpr XKey XKeys[0x59] = {
+    {nullptr, nullptr},          {"Escape", nullptr},      {"1", nullptr},            {"2", nullptr},           // 00-03
+    {"3", nullptr},              {"4", nullptr},           {"5", nullptr},            {"6", nullptr},           // 04-07
+    {"7", nullptr},              {"8", nullptr},           {"9", nullptr},            {"0", nullptr},           // 08-0B
+    {"minus", nullptr},          {"equal", nullptr},       {"BackSpace", nullptr},    {"Tab", nullptr},         // 0C-0F
+    {"q", nullptr},              {"w", nullptr},           {"e", nullptr},            {"r", nullptr},           // 10-13
+    {"t", nullptr},              {"y", nullptr},           {"u", nullptr},            {"i", nullptr},           // 14-17
+    {"o", nullptr},              {"p", nullptr},           {"bracketleft", nullptr},  {"bracketright", nullptr},// 18-1B
+    {"Return", "KP_Enter"},      {"Control_L", "Control_R"}, {"a", nullptr},          {"s", nullptr},           // 1C-1F
+    {"d", nullptr},              {"f", nullptr},           {"g", nullptr},            {"h", nullptr},           // 20-23
+    {"j", nullptr},              {"k", nullptr},           {"l", nullptr},            {"semicolon", nullptr},   // 24-27
+    {"apostrophe", nullptr},     {"grave", nullptr},       {"Shift_L", nullptr},      {"backslash", nullptr},   // 28-2B
+    {"z", nullptr},              {"x", nullptr},           {"c", nullptr},            {"v", nullptr},           // 2C-2F
+    {"b", nullptr},              {"n", nullptr},           {"m", nullptr},            {"comma", nullptr},       // 30-33
+    {"period", nullptr},         {"slash", "KP_Divide"},   {"Shift_R", nullptr},      {"KP_Multiply", nullptr}, // 34-37
+    {"Alt_L", "Alt_R"},          {"space", nullptr},       {"Caps_Lock", nullptr},    {"F1", nullptr},          // 38-3B
+    {"F2", nullptr},             {"F3", nullptr},          {"F4", nullptr},           {"F5", nullptr},          // 3C-3F
+    {"F6", nullptr},             {"F7", nullptr},          {"F8", nullptr},           {"F9", nullptr},          // 40-43
+    {"F10", nullptr},            {"Num_Lock", nullptr},    {"Scroll_Lock", nullptr},  {"KP_Home", "Home"},      // 44-47
+    {"KP_Up", "Up"},             {"KP_Prior", "Prior"},    {"KP_Subtract", nullptr},  {"KP_Left", "Left"},      // 48-4B
+    {"KP_Begin", nullptr},       {"KP_Right", "Right"},    {"KP_Add", nullptr},       {"KP_End", "End"},        // 4C-4F
+    {"KP_Down", "Down"},         {"KP_Next", "Next"},      {"KP_Insert", "Insert"},   {"KP_Delete", "Delete"},  // 50-53
+    {nullptr, nullptr},          {nullptr, nullptr},       {"less", nullptr},         {"F11", nullptr},         // 54-57
+    {"F12", nullptr},                                                                                           // 58
+};
+
+// Pause between two key events, as a quick typist leaves (seconds).
+constexpr const char* KeyGap = "0.03";
+} // namespace
+
+std::string DosboxTarget::Refusal(const scenario::Step& step)
+{
+    using scenario::StepKind;
+    switch (step.kind) {
+    case StepKind::Tone:
+    case StepKind::NoTone:
+        return "DOSBox cannot tell which tones its speaker sounded";
+    case StepKind::Exit:
+        return "DOSBox shows no exit code unless a command of its own writes it on the screen";
+    case StepKind::Machine:
+        for (auto& [key, value] : step.machine.values) {
+            scenario::MachineSettings defaults;
+            if (defaults.Get(key) != value)
+                return key + "=" + value + ": DOSBox is one machine, DOS 5.00 on a colour VGA in mode 3 "
+                       "with its own mouse driver and an idle disk";
+        }
+        return "";
+    default:
+        return "";
+    }
+}
+
+bool DosboxTarget::Start(const scenario::MachineSettings& settings, std::string& error)
+{
+    scenario::Step machine;
+    machine.kind = scenario::StepKind::Machine;
+    machine.machine = settings;
+    error = Refusal(machine);
+    if (!error.empty()) return false;
+    return machine_.Start(options_, &error);
+}
+
+void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
+{
+    const char* name = scan < sizeof XKeys / sizeof XKeys[0] ? (extended ? XKeys[scan].extended : XKeys[scan].plain)
+                                                              : nullptr;
+    if (!name) {
+        if (trouble_.empty()) trouble_ = "no X key for scan code " + std::to_string(scan) + (extended ? " (E0)" : "");
+        return;
+    }
+    if (!pending_.empty()) {
+        pending_.push_back("sleep");
+        pending_.push_back(KeyGap);
+    }
+    pending_.push_back(what);
+    pending_.push_back(name);
+}
+
+void DosboxTarget::KeyDown(uint8_t scan, bool extended) { Queue("keydown", scan, extended); }
+void DosboxTarget::KeyUp(uint8_t scan, bool extended) { Queue("keyup", scan, extended); }
+
+// The keys of a text go out as one chain, and the screen settles once.
+void DosboxTarget::Type(const std::string& text)
+{
+    for (char c : text) {
+        scenario::KeyChord k;
+        if (!scenario::KeyForChar(c, k)) {
+            if (trouble_.empty()) trouble_ = std::string("no key types '") + c + "'";
+            continue;
+        }
+        if (k.modifiers & scenario::ModLeftShift) KeyDown(scenario::ScanLeftShift, false);
+        KeyDown(k.scan, k.extended);
+        KeyUp(k.scan, k.extended);
+        if (k.modifiers & scenario::ModLeftShift) KeyUp(scenario::ScanLeftShift, false);
+    }
+    Settle();
+}
+
+bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
+{
+    Type(line);
+    KeyDown(0x1C, false);
+    KeyUp(0x1C, false);
+    Settle();
+    error = trouble_;
+    return trouble_.empty();
+}
+
+void DosboxTarget::Settle()
+{
+    // After the first trouble nothing more is sent or waited for: the next
+    // check fails at once and reports it.
+    if (!trouble_.empty()) {
+        pending_.clear();
+        return;
+    }
+    std::string error;
+    if (!pending_.empty()) {
+        bool sent = machine_.SendKeys(pending_, &error);
+        pending_.clear();
+        if (!sent) {
+            if (trouble_.empty()) trouble_ = error;
+            return;
+        }
+    }
+    if (!machine_.Settle(&error) && trouble_.empty()) trouble_ = error;
+}
+
+void DosboxTarget::Ticks(int n)
+{
+    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
+    Settle();
+}
+
+scenario::ScreenImage DosboxTarget::Screen()
+{
+    return ReadScreen(machine_.Glyphs(), machine_.Screen());
+}
+
+std::vector<scenario::ToneRecord> DosboxTarget::TakeTones(bool& supported)
+{
+    supported = false;   // and the steps that ask are refused beforehand
+    return {};
+}
+
+std::string DosboxTarget::Diagnostics()
+{
+    std::string d;
+    if (!trouble_.empty()) d += "DOSBox driver: " + trouble_ + "\n";
+    return d;
+}
+
+} // namespace dosbox

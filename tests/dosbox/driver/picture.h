@@ -1,0 +1,82 @@
+// The text screen as DOSBox shows it, read from a screenshot of its window.
+//
+// A screenshot is cut into 80 x 25 cells of 8 x 16 pixels, each pixel turned
+// into its colour number (0-15) by the palette that calibration found. What a
+// cell shows is then compared with a character and an attribute through the
+// glyphs of the font: a cell shows character C in attribute A when its
+// pixels are C's glyph drawn in A's two colours. Checks are made that way
+// rather than by decoding, because some glyphs of the font are the same
+// picture (the Latin A and the Cyrillic А, for one): the user cannot tell
+// them apart, and neither can this reader.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dosbox {
+
+constexpr int ScreenRows = 25;
+constexpr int ScreenCols = 80;
+constexpr int CellWidth = 8;
+constexpr int CellHeight = 16;
+constexpr uint8_t NoColour = 0xFF;   // a pixel outside the palette
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;        // 3 bytes a pixel, rows top down
+};
+
+// Reads a binary PPM (P6, maxval 255).
+bool ReadPpm(const std::string& data, Image* image);
+
+struct Cell {
+    std::array<uint8_t, CellWidth * CellHeight> px;   // colour numbers, row by row
+    bool operator==(const Cell& o) const { return px == o.px; }
+    bool operator!=(const Cell& o) const { return px != o.px; }
+};
+
+struct Picture {
+    std::array<Cell, ScreenRows * ScreenCols> cells;
+    int cursorRow = 0, cursorCol = 0;   // 1-based; 0 when no cursor is seen
+    const Cell& at(int row, int col) const { return cells[size_t((row - 1) * ScreenCols + col - 1)]; }
+    bool SameCells(const Picture& o) const { return cells == o.cells; }
+};
+
+// The font and palette learnt from the calibration screen of GLYPHS.COM.
+class GlyphTable {
+public:
+    // Learns the glyphs and colours from a screenshot of GLYPHS.COM's screen.
+    bool Calibrate(const Image& image, std::string* error);
+    bool Save(const std::string& path) const;
+    bool Load(const std::string& path);
+
+    // Cuts a screenshot into cells of colour numbers (no cursor yet).
+    bool ToPicture(const Image& image, Picture* picture, std::string* error) const;
+
+    // The cell is the glyph of `code` in two distinct colours, or, for a
+    // glyph of one colour only (a blank, the full block), one colour.
+    bool ShowsChar(const Cell& cell, uint8_t code) const;
+    // The cell is some glyph of the font in the attribute's foreground and
+    // background (the blink bit counts as background bit 3 off: DOSBox
+    // shows blinking text, not bright backgrounds).
+    bool ShowsAttr(const Cell& cell, uint8_t attr) const;
+    // Some glyph of the font in some two colours: a clean cell.
+    bool IsGlyph(const Cell& cell) const;
+
+    // Best reading of a cell for people: the lowest code whose glyph it is
+    // (-1 when none), and the colours (-1 when the cell does not show one).
+    int Decode(const Cell& cell, int* fg, int* bg) const;
+
+    using Bitmap = std::array<uint8_t, CellHeight>;   // a row a byte, bit 7 leftmost
+    const Bitmap& Glyph(uint8_t code) const { return glyphs_[code]; }
+
+private:
+    bool Split(const Cell& cell, uint8_t on, Bitmap* bits) const;
+    int FindGlyph(const Bitmap& bits) const;
+
+    std::array<uint32_t, 16> palette_{};               // 0xRRGGBB
+    std::array<Bitmap, 256> glyphs_{};
+};
+
+} // namespace dosbox
