@@ -270,6 +270,8 @@ void Cpu::OnOut(uc_struct*, uint32_t port, int size, uint32_t value, void* p)
 void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
 {
     uint16_t cs = uint16_t(Reg(UC_X86_REG_CS)), ss = uint16_t(Reg(UC_X86_REG_SS));
+    if (hardware && cs != ROM_SEGMENT)
+        lastInterrupted_ = Snapshot{true, GetRegs(), CpuFrame{cs, returnIp, ss, uint16_t(Reg(UC_X86_REG_ESP))}, vector};
     uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
     uint32_t flags = Reg(UC_X86_REG_EFLAGS);
     sp = uint16_t(sp - 2);

@@ -42,6 +42,17 @@ public:
     CpuFrame GetFrame() const;
     void SetFrame(const CpuFrame& f);
 
+    // The registers of the program a hardware interrupt last found running
+    // outside the ROM (the foreground program, when it is interrupted), as
+    // they were at that moment; its CS:IP and SS:SP after the push are in the frame.
+    struct Snapshot {
+        bool valid = false;
+        Regs regs{};
+        CpuFrame frame{};
+        uint8_t vector = 0;
+    };
+    const Snapshot& LastInterrupted() const { return lastInterrupted_; }
+
     // Runs until `done` answers true (asked between stretches of execution
     // and after each trap), the clock reaches `clockLimit`, or a fault.
     enum class Stop { Done, TimeUp, Fault };
@@ -133,6 +144,7 @@ private:
             return kind == o.kind && vector == o.vector && ax == o.ax && cs == o.cs && ip == o.ip;
         }
     };
+    Snapshot lastInterrupted_;
     std::vector<EventRecord> events_;
     size_t nextEvent_ = 0;
 };

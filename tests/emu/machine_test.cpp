@@ -207,6 +207,21 @@ TEST(Machine, RunsAreDeterministicAndCounted)
     EXPECT_EQ(counts[0], counts[1]);
 }
 
+TEST(Machine, TheInterruptedProgramsRegistersAreKept)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint16_t shell = pc.GetDos().CurrentPsp();
+    RunLine(pc, "SPIN");   // its loop counts down EAX from 4000000; timer ticks interrupt it
+    const emu::Cpu::Snapshot& s = pc.InterruptedProgram();
+    ASSERT_TRUE(s.valid);
+    EXPECT_EQ(s.vector, 0x08);
+    EXPECT_NE(s.frame.cs, shell);
+    EXPECT_EQ(s.frame.cs, s.regs.ds);   // a .COM: CS = DS
+    EXPECT_LT(s.regs.eax, 4000000u);
+    EXPECT_GT(s.regs.eax, 0u);
+}
+
 TEST(Machine, SpeedOfTheEmulatedCpu)
 {
     double best = 0;
