@@ -335,18 +335,21 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         bool ifSet = Reg(UC_X86_REG_EFLAGS) & IF;
         if (halted_) {
             // Nothing runs until an interrupt: the time to the next tick passes at once.
-            if (!ifSet && m_.PendingIrqVector() < 0 && m_.ClocksToNextTick() == ~uint64_t(0)) {
+            bool pending = m_.PendingIrqVector() >= 0;
+            if (pending && ifSet) continue;
+            if (!ifSet) {   // only an NMI would wake a real CPU
                 SetFault("halted with interrupts disabled");
                 return Stop::Fault;
             }
-            uint64_t to = std::min(m_.Clock() + m_.ClocksToNextTick(), clockLimit);
-            if (m_.PendingIrqVector() >= 0 && !ifSet) to = m_.Clock() + 1;
-            idleClocks_ += to - m_.Clock();
-            if (m_.PendingIrqVector() >= 0 && ifSet) continue;
-            if (!ifSet) halted_ = false;   // let the CPU go on to its STI
+            uint64_t toTick = m_.ClocksToNextTick();
+            if (toTick == ~uint64_t(0)) {
+                SetFault("halted with no timer interrupt to come");
+                return Stop::Fault;
+            }
+            idleClocks_ += std::min(toTick, clockLimit - m_.Clock());
             continue;
         }
-        uint64_t clocks = std::min(m_.ClocksToNextTick(), clockLimit - m_.Clock());
+        uint64_t clocks = std::min({m_.ClocksToNextTick(), clockLimit - m_.Clock(), uint64_t(1) << 32});
         uint64_t n = (clocks * ipt_ + 65535) / 65536;
         irqWaiting_ = m_.PendingIrqVector() >= 0 && !ifSet;
         n = std::clamp<uint64_t>(n, 1, MaxSlice);
