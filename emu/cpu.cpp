@@ -321,7 +321,11 @@ void Cpu::DeliverIrq()
     if (vector < 0) return;
     m_.AcknowledgeIrq(vector);
     halted_ = false;
-    Dispatch(uint8_t(vector), uint16_t(Reg(UC_X86_REG_EIP)), true);
+    // The CPU takes an interrupt only after the instruction behind STI:
+    // at STI, HLT that is the HLT, which the interrupt then ends at once.
+    CpuFrame f = GetFrame();
+    if (m_.Read8(Linear(f.cs, f.ip)) == 0xF4 && m_.Read8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
+    Dispatch(uint8_t(vector), f.ip, true);
 }
 
 Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)

@@ -176,6 +176,8 @@ TEST(Machine, HltWaitsForTheNextInterrupt)
     ASSERT_TRUE(pc.Boot());
     RunLine(pc, "HLTWAIT");
     EXPECT_EQ(pc.LastExitCode(), 5);
+    RunLine(pc, "HLTWAKE");   // STI, HLT with a timer request waiting: HLT first, then the tick
+    EXPECT_EQ(pc.LastExitCode(), 1);
 }
 
 TEST(Machine, MouseDriverPresentAbsentOrSilent)
