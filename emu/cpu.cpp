@@ -5,6 +5,11 @@
 #include "emu/machine.h"
 #include "emu/rom/traps.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libunicorn keeps a few translation-cache bitmaps past uc_close.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+#endif
+
 namespace emu {
 
 namespace {
@@ -28,7 +33,7 @@ Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPer
     uc_mem_map_ptr(uc_, 0, MemorySize, UC_PROT_ALL, m_.Memory());
     uc_mem_map_ptr(uc_, MemorySize, hma_.size(), UC_PROT_ALL, hma_.data());
     uc_hook h;
-    uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::OnCode), this, 1, 0);
+    uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Cpu::OnBlock), this, 1, 0);
     uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::OnInterrupt), this, 1, 0);
     uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Cpu::OnIn), this, 1, 0, UC_X86_INS_IN);
     uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Cpu::OnOut), this, 1, 0, UC_X86_INS_OUT);
@@ -184,44 +189,59 @@ void Cpu::SyncClock()
     if (now > m_.Clock()) m_.AdvanceClock(now - m_.Clock());
 }
 
-void Cpu::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* p)
+// Called as each translated block starts. Time, stops and interrupt
+// returns are kept at block boundaries: a block ends at every jump, call,
+// return, interrupt, IRET, STI and POPF, so an interrupt that waits for IF
+// is taken right after the instruction that set it, and the return address
+// of an IRET always starts a block.
+void Cpu::OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* p)
 {
     Cpu& c = *static_cast<Cpu*>(p);
-    if (c.irqWaiting_ && c.stopIn_ && --c.stopIn_ == 0) c.limit_ = c.count_;
-    // HLT is done here: unicorn runs on through it while hooks are set.
-    c.atHlt_ = c.m_.Read8(uint32_t(address)) == 0xF4;
-    if (c.count_ >= c.limit_ || c.atHlt_) {   // the instruction here runs in the next stretch
+    if (c.count_ >= c.limit_) {   // this block runs in the next stretch
         uc_emu_stop(uc);
         c.stoppedAt_ = address;
         c.stoppedInCode_ = true;
         return;
     }
-    ++c.count_;
+    uint64_t before = c.count_;
+    c.count_ += c.BlockInstructions(address, size);
+    if (c.irqWaiting_) c.limit_ = c.count_;   // look again after this block
     if (c.trace_) {
-        std::fprintf(stderr, "%08lX %04X:%04X EAX=%08X ESP=%08X\n", (unsigned long)address, c.Reg(UC_X86_REG_CS),
-                     c.Reg(UC_X86_REG_EIP), c.Reg(UC_X86_REG_EAX), c.Reg(UC_X86_REG_ESP));
+        std::fprintf(stderr, "%08lX +%u EAX=%08X ESP=%08X\n", (unsigned long)address, size, c.Reg(UC_X86_REG_EAX),
+                     c.Reg(UC_X86_REG_ESP));
         if (--c.trace_ == 0) std::fprintf(stderr, "trace ends\n");
-    }
-    if (c.irqWaiting_) {
-        // An interrupt waits for IF: stop after the next instruction that
-        // may set it (IRET, POPF; STI one instruction later, as the CPU
-        // takes interrupts only after the instruction behind STI).
-        uint8_t op = c.m_.Read8(uint32_t(address));
-        if (op == 0x66) op = c.m_.Read8(uint32_t(address + 1));
-        if (op == 0xFB) c.stopIn_ = 2;
-        else if (op == 0x9D || op == 0xCF) c.stopIn_ = 1;
     }
     if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
         Watch& w = c.watch_.back();
         if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
             InterruptStats& s = c.stats_[w.vector];
-            uint64_t n = c.count_ - 1 - w.start;
+            uint64_t n = before - w.start;
             s.instructions += n;
             s.lastInstructions = n;
             s.maxInstructions = std::max(s.maxInstructions, n);
             c.watch_.pop_back();
         }
     }
+}
+
+// The instructions of the block at `address`, from unicorn's own record
+// of the translation, kept by address and size.
+uint32_t Cpu::BlockInstructions(uint64_t address, uint32_t size)
+{
+    uint64_t key = address << 16 | size;
+    BlockCount& slot = recentBlocks_[(address ^ size) & (RecentBlocks - 1)];
+    if (slot.key == key) return slot.count;
+    auto it = blockCounts_.find(key);
+    uint32_t n;
+    if (it != blockCounts_.end()) {
+        n = it->second;
+    } else {
+        uc_tb tb{};
+        n = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK && tb.icount ? tb.icount : 1;
+        blockCounts_.emplace(key, n);
+    }
+    slot = BlockCount{key, n};
+    return n;
 }
 
 void Cpu::OnRange(uc_struct*, uint64_t, uint32_t, void* range) { ++static_cast<Range*>(range)->count; }
@@ -250,6 +270,8 @@ void Cpu::OnOut(uc_struct*, uint32_t port, int size, uint32_t value, void* p)
 void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
 {
     uint16_t cs = uint16_t(Reg(UC_X86_REG_CS)), ss = uint16_t(Reg(UC_X86_REG_SS));
+    if (hardware && cs != ROM_SEGMENT)
+        lastInterrupted_ = Snapshot{true, GetRegs(), CpuFrame{cs, returnIp, ss, uint16_t(Reg(UC_X86_REG_ESP))}, vector};
     uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
     uint32_t flags = Reg(UC_X86_REG_EFLAGS);
     sp = uint16_t(sp - 2);
@@ -299,7 +321,11 @@ void Cpu::DeliverIrq()
     if (vector < 0) return;
     m_.AcknowledgeIrq(vector);
     halted_ = false;
-    Dispatch(uint8_t(vector), uint16_t(Reg(UC_X86_REG_EIP)), true);
+    // The CPU takes an interrupt only after the instruction behind STI:
+    // at STI, HLT that is the HLT, which the interrupt then ends at once.
+    CpuFrame f = GetFrame();
+    if (m_.Read8(Linear(f.cs, f.ip)) == 0xF4 && m_.Read8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
+    Dispatch(uint8_t(vector), f.ip, true);
 }
 
 Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
@@ -313,25 +339,27 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         bool ifSet = Reg(UC_X86_REG_EFLAGS) & IF;
         if (halted_) {
             // Nothing runs until an interrupt: the time to the next tick passes at once.
-            if (!ifSet && m_.PendingIrqVector() < 0 && m_.ClocksToNextTick() == ~uint64_t(0)) {
+            bool pending = m_.PendingIrqVector() >= 0;
+            if (pending && ifSet) continue;
+            if (!ifSet) {   // only an NMI would wake a real CPU
                 SetFault("halted with interrupts disabled");
                 return Stop::Fault;
             }
-            uint64_t to = std::min(m_.Clock() + m_.ClocksToNextTick(), clockLimit);
-            if (m_.PendingIrqVector() >= 0 && !ifSet) to = m_.Clock() + 1;
-            idleClocks_ += to - m_.Clock();
-            if (m_.PendingIrqVector() >= 0 && ifSet) continue;
-            if (!ifSet) halted_ = false;   // let the CPU go on to its STI
+            uint64_t toTick = m_.ClocksToNextTick();
+            if (toTick == ~uint64_t(0)) {
+                SetFault("halted with no timer interrupt to come");
+                return Stop::Fault;
+            }
+            idleClocks_ += std::min(toTick, clockLimit - m_.Clock());
             continue;
         }
-        uint64_t clocks = std::min(m_.ClocksToNextTick(), clockLimit - m_.Clock());
+        uint64_t clocks = std::min({m_.ClocksToNextTick(), clockLimit - m_.Clock(), uint64_t(1) << 32});
         uint64_t n = (clocks * ipt_ + 65535) / 65536;
         irqWaiting_ = m_.PendingIrqVector() >= 0 && !ifSet;
-        stopIn_ = 0;
         n = std::clamp<uint64_t>(n, 1, MaxSlice);
         limit_ = count_ + n;
         CpuFrame f = GetFrame();
-        stoppedInCode_ = stopRequested_ = atHlt_ = false;
+        stoppedInCode_ = stopRequested_ = false;
         uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
         // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
         // linear address in EIP: back to an offset in CS.
@@ -341,10 +369,10 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
             SetFault(std::string(uc_strerror(err)) + " at " + Hex(at.cs, 4) + ":" + Hex(at.ip, 4));
             return Stop::Fault;
         }
-        // Stopped at a HLT: past it, the CPU waits for an interrupt.
-        if (stoppedInCode_ && atHlt_) {
-            SetReg(UC_X86_REG_EIP, uint16_t(Reg(UC_X86_REG_EIP) + 1));
-            halted_ = true;
+        // Unicorn ends a run at a HLT on its own: the CPU waits for an interrupt.
+        if (!stoppedInCode_ && !stopRequested_) {
+            CpuFrame at = GetFrame();
+            if (m_.Read8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "emu/dos.h"
 #include "platform/regs.h"
@@ -41,6 +42,17 @@ public:
     CpuFrame GetFrame() const;
     void SetFrame(const CpuFrame& f);
 
+    // The registers of the program a hardware interrupt last found running
+    // outside the ROM (the foreground program, when it is interrupted), as
+    // they were at that moment; its CS:IP and SS:SP after the push are in the frame.
+    struct Snapshot {
+        bool valid = false;
+        Regs regs{};
+        CpuFrame frame{};
+        uint8_t vector = 0;
+    };
+    const Snapshot& LastInterrupted() const { return lastInterrupted_; }
+
     // Runs until `done` answers true (asked between stretches of execution
     // and after each trap), the clock reaches `clockLimit`, or a fault.
     enum class Stop { Done, TimeUp, Fault };
@@ -62,7 +74,7 @@ public:
     uint64_t RangeCount(int id) const { return ranges_[size_t(id)]->count; }
     void ClearRangeCount(int id) { ranges_[size_t(id)]->count = 0; }
 
-    // Writes the next n instructions' addresses and a few registers to stderr.
+    // Writes the next n blocks' addresses and a few registers to stderr.
     void Trace(uint64_t n) { trace_ = n; }
 
     // The last interrupts, traps and faults, oldest first, one a line.
@@ -72,7 +84,8 @@ public:
     std::function<void(uint8_t kind, Regs& r, CpuFrame& frame)> shellTrap;
 
 private:
-    static void OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self);
+    static void OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* self);
+    uint32_t BlockInstructions(uint64_t address, uint32_t size);
     static void OnRange(uc_struct* uc, uint64_t address, uint32_t size, void* range);
     static void OnInterrupt(uc_struct* uc, uint32_t intno, void* self);
     static uint32_t OnIn(uc_struct* uc, uint32_t port, int size, void* self);
@@ -105,11 +118,9 @@ private:
     uint64_t idleClocks_ = 0;     // time that passed while halted
     bool halted_ = false;
     bool irqWaiting_ = false;     // an interrupt is pending while IF is clear
-    int stopIn_ = 0;
     uint64_t trace_ = 0;
     bool stoppedInCode_ = false;
     bool stopRequested_ = false;  // by one of our hooks, not by unicorn itself
-    bool atHlt_ = false;
     uint64_t stoppedAt_ = 0;
     bool stopAfterTrap_ = false;
     std::string fault_;
@@ -117,6 +128,13 @@ private:
     InterruptStats stats_[256];
     std::vector<Watch> watch_;
     std::vector<Range*> ranges_;
+    std::unordered_map<uint64_t, uint32_t> blockCounts_;   // (address << 16 | size) -> instructions
+    struct BlockCount {
+        uint64_t key = ~uint64_t(0);
+        uint32_t count = 0;
+    };
+    static constexpr size_t RecentBlocks = 4096;
+    std::vector<BlockCount> recentBlocks_ = std::vector<BlockCount>(RecentBlocks);
     struct EventRecord {
         Event kind;
         uint8_t vector;
@@ -126,6 +144,7 @@ private:
             return kind == o.kind && vector == o.vector && ax == o.ax && cs == o.cs && ip == o.ip;
         }
     };
+    Snapshot lastInterrupted_;
     std::vector<EventRecord> events_;
     size_t nextEvent_ = 0;
 };

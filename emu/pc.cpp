@@ -91,7 +91,8 @@ bool Pc::SettleKeys(int maxTicks)
 bool Pc::Ticks(int n)
 {
     uint64_t target = machine_.TimerPeriods() + uint64_t(n);
-    if (cpu_->RunUntil(~uint64_t(0), [&] { return machine_.TimerPeriods() >= target; }) == Cpu::Stop::Fault)
+    uint64_t bound = machine_.Clock() + uint64_t(n + 1) * 0x10000 * 4;   // even with channel 0 slowed down
+    if (cpu_->RunUntil(bound, [&] { return machine_.TimerPeriods() >= target; }) == Cpu::Stop::Fault)
         return false;
     uint64_t tick = machine_.Clock();
     Cpu::Stop s = cpu_->RunUntil(tick + machine_.ClocksToNextTick() - 1,

@@ -88,6 +88,9 @@ public:
     uint16_t LargestFreeBlock() const { return machine_.DosServices().LargestFreeBlock(); }
     Regs Registers() const { return cpu_->GetRegs(); }
     CpuFrame Frame() const { return cpu_->GetFrame(); }
+    // The foreground program's registers when a hardware interrupt last
+    // found it running (outside the ROM).
+    const Cpu::Snapshot& InterruptedProgram() const { return cpu_->LastInterrupted(); }
     const std::vector<Tone>& Tones() const { return machine_.Tones(); }
     void ClearTones() { machine_.ClearTones(); }
     const std::vector<MouseCall>& MouseCalls() const { return machine_.MouseCalls(); }

@@ -34,6 +34,7 @@ public:
     void Type(const std::string& text) override { pc_->Type(text); }
 
     Pc& GetPc() { return *pc_; }
+    bool Started() const { return pc_ != nullptr; }
 
 private:
     std::vector<std::string> folders_;

@@ -1,9 +1,12 @@
 // orbis-scenario: runs scenario files on the emulated PC.
 //
-//   orbis-scenario [-v] [--folder DIR]... FILE...
+//   orbis-scenario [-v] [--stats] [--folder DIR]... FILE...
 //
+// --stats adds each file's emulated instructions, virtual time and host
+// time.
 // Exit status 0 when every expectation of every file held. The programs
 // come from the build folder unless --folder names others.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,15 +15,16 @@
 
 int main(int argc, char** argv)
 {
-    bool verbose = false;
+    bool verbose = false, stats = false;
     std::vector<std::string> folders, files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-v")) verbose = true;
+        else if (!std::strcmp(argv[i], "--stats")) stats = true;
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folders.push_back(argv[++i]);
         else files.push_back(argv[i]);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orbis-scenario [-v] [--folder DIR]... FILE...\n");
+        std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... FILE...\n");
         return 2;
     }
     int failed = 0;
@@ -33,8 +37,16 @@ int main(int argc, char** argv)
             continue;
         }
         emu::PcTarget target(folders);
+        auto t0 = std::chrono::steady_clock::now();
         bool ok = scenario::RunScenario(s, target, log, verbose);
+        double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::fputs(log.c_str(), ok ? stdout : stderr);
+        if (stats && target.Started()) {
+            emu::Pc& pc = target.GetPc();
+            std::printf("%s: %llu instructions, %.2f s of PC time, %.3f s host time, %.1f million instructions/s\n",
+                        file.c_str(), (unsigned long long)pc.Instructions(),
+                        double(pc.GetMachine().Clock()) / emu::PitHz, host, double(pc.Instructions()) / host / 1e6);
+        }
         if (!ok) ++failed;
     }
     if (files.size() > 1) std::printf("%zu scenarios, %d failed\n", files.size(), failed);

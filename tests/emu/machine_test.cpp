@@ -176,6 +176,8 @@ TEST(Machine, HltWaitsForTheNextInterrupt)
     ASSERT_TRUE(pc.Boot());
     RunLine(pc, "HLTWAIT");
     EXPECT_EQ(pc.LastExitCode(), 5);
+    RunLine(pc, "HLTWAKE");   // STI, HLT with a timer request waiting: HLT first, then the tick
+    EXPECT_EQ(pc.LastExitCode(), 1);
 }
 
 TEST(Machine, MouseDriverPresentAbsentOrSilent)
@@ -207,6 +209,21 @@ TEST(Machine, RunsAreDeterministicAndCounted)
     EXPECT_EQ(counts[0], counts[1]);
 }
 
+TEST(Machine, TheInterruptedProgramsRegistersAreKept)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint16_t shell = pc.GetDos().CurrentPsp();
+    RunLine(pc, "SPIN");   // its loop counts down EAX from 4000000; timer ticks interrupt it
+    const emu::Cpu::Snapshot& s = pc.InterruptedProgram();
+    ASSERT_TRUE(s.valid);
+    EXPECT_EQ(s.vector, 0x08);
+    EXPECT_NE(s.frame.cs, shell);
+    EXPECT_EQ(s.frame.cs, s.regs.ds);   // a .COM: CS = DS
+    EXPECT_LT(s.regs.eax, 4000000u);
+    EXPECT_GT(s.regs.eax, 0u);
+}
+
 TEST(Machine, SpeedOfTheEmulatedCpu)
 {
     double best = 0;
@@ -223,7 +240,11 @@ TEST(Machine, SpeedOfTheEmulatedCpu)
     }
     std::printf("emulated instructions per second: %.1f million\n", best / 1e6);
     RecordProperty("million_instructions_per_second", int(best / 1e6));
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    EXPECT_GE(best, 1e6);   // a checked build: the figure is the optimized build's
+#else
     EXPECT_GE(best, 20e6);
+#endif
 }
 
 } // namespace

@@ -6,11 +6,18 @@
 namespace {
 using emu::Machine;
 
+// LSB, then MSB.
+uint16_t ReadCount(Machine& m, uint16_t port)
+{
+    uint8_t lo = m.PortIn(port);
+    uint8_t hi = m.PortIn(port);
+    return uint16_t(lo | hi << 8);
+}
+
 uint16_t LatchChannel0(Machine& m)
 {
     m.PortOut(0x43, 0x00);
-    uint8_t lo = m.PortIn(0x40);
-    return uint16_t(lo | m.PortIn(0x40) << 8);
+    return ReadCount(m, 0x40);
 }
 
 TEST(Timer, Channel0CountsDownByTwoInModeThree)
@@ -24,7 +31,7 @@ TEST(Timer, Channel0CountsDownByTwoInModeThree)
     // A latch holds the count until it has been read.
     m.PortOut(0x43, 0x00);
     m.AdvanceClock(50);
-    EXPECT_EQ(m.PortIn(0x40) | m.PortIn(0x40) << 8, 65536 - 10);
+    EXPECT_EQ(ReadCount(m, 0x40), 65536 - 10);
 }
 
 TEST(Timer, ReadBackCommandLatchesCountAndStatus)
@@ -34,7 +41,7 @@ TEST(Timer, ReadBackCommandLatchesCountAndStatus)
     m.AdvanceClock(1000);
     m.PortOut(0x43, 0xC2);   // read-back: count and status of channel 0
     EXPECT_EQ(m.PortIn(0x40), 0x80 | 0x30 | 0x06);   // output high, LSB then MSB, mode 3
-    EXPECT_EQ(m.PortIn(0x40) | m.PortIn(0x40) << 8, 65536 - 2000);
+    EXPECT_EQ(ReadCount(m, 0x40), 65536 - 2000);
 }
 
 TEST(Timer, TicksFollowTheClockAndRaiseIrq0WithACpu)
