@@ -3,7 +3,6 @@
 // job records of arith_jobs.h. Its results must be the host build's, byte
 // for byte; and the instructions each operation costs are counted here.
 #include <gtest/gtest.h>
-#include <unicorn/unicorn.h>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -11,93 +10,38 @@
 #include <iterator>
 #include <vector>
 #include "tests/unit/arith/arith_jobs.h"
+#include "tests/unit/bare_real_mode.h"
 #include "tests/unit/arith/x87_oracle.h"
 
 namespace {
 
-constexpr uint32_t kPsp = 0x1000;                 // the program's segment
-constexpr uint32_t kJobs = (kPsp + 0x1000) * 16;  // linear address of the job records
 constexpr size_t kMaxJobs = 0x10000 / JobRecordSize - 1;
 
 using Record = std::array<uint8_t, JobRecordSize>;
 
-// A bare real-mode machine: 1 MiB of memory, the .COM at kPsp:0100, and
-// the DOS exit call (int 21h, AH = 4Ch) as the end of the run. The program
-// asks for no other service.
+// ARITHRUN.COM reads its job records at the data address (a zero record
+// ends the list) and writes the results into them.
 class RealModeRunner {
 public:
-    RealModeRunner()
-    {
-        std::ifstream f(ARITHRUN_COM, std::ios::binary);
-        image_.assign(std::istreambuf_iterator<char>(f), {});
-    }
-    bool Loaded() const { return !image_.empty(); }
+    RealModeRunner() : machine_(ARITHRUN_COM) {}
+    bool Loaded() const { return machine_.Loaded(); }
 
     // Runs the jobs in place; returns the instructions executed (when
     // counting, which also records the lowest stack pointer).
     uint64_t Run(std::vector<Record>& jobs, bool count)
     {
-        uc_engine* uc;
-        EXPECT_EQ(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), UC_ERR_OK);
-        uc_mem_map(uc, 0, 0x100000, UC_PROT_ALL);
-        uint8_t psp[0x100] = {0xCD, 0x20};                  // int 20h, as DOS builds it
-        uc_mem_write(uc, kPsp * 16, psp, sizeof psp);
-        uc_mem_write(uc, kPsp * 16 + 0x100, image_.data(), image_.size());
-        std::vector<uint8_t> mem((jobs.size() + 1) * JobRecordSize, 0);   // a zero record ends the list
+        std::vector<uint8_t> mem((jobs.size() + 1) * JobRecordSize, 0);
         for (size_t i = 0; i < jobs.size(); ++i) std::memcpy(&mem[i * JobRecordSize], jobs[i].data(), JobRecordSize);
-        uc_mem_write(uc, kJobs, mem.data(), mem.size());
-        for (int r : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
-            uint32_t v = kPsp;
-            uc_reg_write(uc, r, &v);
-        }
-        uint32_t sp = 0xFFFE, ip = 0x100;
-        uc_reg_write(uc, UC_X86_REG_ESP, &sp);
-        uc_reg_write(uc, UC_X86_REG_EIP, &ip);
-
-        exited_ = false;
-        instructions_ = 0;
-        lowestSp_ = 0xFFFF;
-        uc_hook intr, code;
-        uc_hook_add(uc, &intr, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
-        if (count)
-            uc_hook_add(uc, &code, UC_HOOK_CODE, reinterpret_cast<void*>(&OnInstruction), this, 1, 0);
-        uc_err err = uc_emu_start(uc, kPsp * 16 + 0x100, 0xFFFFF, 0, 0);
-        EXPECT_EQ(err, UC_ERR_OK) << uc_strerror(err);
-        EXPECT_TRUE(exited_) << "ARITHRUN.COM did not end through DOS";
-        uc_mem_read(uc, kJobs, mem.data(), mem.size());
-        uc_close(uc);
+        machine_.Run(mem, count);
         for (size_t i = 0; i < jobs.size(); ++i) std::memcpy(jobs[i].data(), &mem[i * JobRecordSize], JobRecordSize);
-        return instructions_;
+        lowestSp_ = machine_.lowestSp;
+        return machine_.instructions;
     }
 
-private:
-    static void OnInterrupt(uc_engine* uc, uint32_t intno, void* self)
-    {
-        auto* me = static_cast<RealModeRunner*>(self);
-        uint32_t eax;
-        uc_reg_read(uc, UC_X86_REG_EAX, &eax);
-        if ((intno == 0x21 && (eax >> 8 & 0xFF) == 0x4C) || intno == 0x20)
-            me->exited_ = true;
-        else
-            ADD_FAILURE() << "unexpected int " << std::hex << intno << " AX=" << eax;
-        uc_emu_stop(uc);
-    }
-    static void OnInstruction(uc_engine* uc, uint64_t, uint32_t, void* self)
-    {
-        auto* me = static_cast<RealModeRunner*>(self);
-        ++me->instructions_;
-        uint32_t sp;
-        uc_reg_read(uc, UC_X86_REG_SP, &sp);
-        if (sp < me->lowestSp_) me->lowestSp_ = sp;
-    }
-
-public:
     uint32_t lowestSp_ = 0xFFFF;
 
 private:
-    std::vector<uint8_t> image_;
-    bool exited_ = false;
-    uint64_t instructions_ = 0;
+    BareRealMode machine_;
 };
 
 const char* const kOpNames[] = {

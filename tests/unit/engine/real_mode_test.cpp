@@ -3,7 +3,6 @@
 // be the host build's, bit for bit; and the deepest formula must leave
 // room on the pop-up's stack.
 #include <gtest/gtest.h>
-#include <unicorn/unicorn.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,11 +12,10 @@
 #include "engine/engine.h"
 #include "engine_test_util.h"
 #include "formula_generator.h"
+#include "tests/unit/bare_real_mode.h"
 
 namespace {
 
-constexpr uint32_t Psp = 0x1000;                  // the program's segment
-constexpr uint32_t Records = (Psp + 0x1000) * 16; // linear address of the records
 constexpr size_t RecordSize = 272, MaxRecords = 0x10000 / RecordSize - 1;
 
 struct Answer {
@@ -28,27 +26,18 @@ struct Answer {
     uint64_t instructions;
 };
 
-// A bare real-mode machine: 1 MiB, the .COM at Psp:0100, the DOS exit call
-// as the end of the run; the program asks for no other service.
+// ENGINERUN.COM reads one record a formula at the data address (field
+// length, variable count, the formula as a counted string; a zero record
+// ends the list) and writes the answer and the stack it took into it.
 class EngineRunner {
 public:
-    EngineRunner()
-    {
-        std::ifstream f(ENGINERUN_COM, std::ios::binary);
-        image_.assign(std::istreambuf_iterator<char>(f), {});
-    }
-    bool Loaded() const { return !image_.empty(); }
+    EngineRunner() : machine_(ENGINERUN_COM) {}
+    bool Loaded() const { return machine_.Loaded(); }
 
     // One run of up to MaxRecords formulas; instructions are counted per
     // run when asked (then only one formula should be given).
     std::vector<Answer> Run(const std::vector<std::string>& formulas, uint8_t fieldLength, bool count = false)
     {
-        uc_engine* uc;
-        EXPECT_EQ(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), UC_ERR_OK);
-        uc_mem_map(uc, 0, 0x100000, UC_PROT_ALL);
-        uint8_t psp[0x100] = {0xCD, 0x20};           // int 20h, as DOS builds it
-        uc_mem_write(uc, Psp * 16, psp, sizeof psp);
-        uc_mem_write(uc, Psp * 16 + 0x100, image_.data(), image_.size());
         std::vector<uint8_t> recs((formulas.size() + 1) * RecordSize, 0);
         for (size_t i = 0; i < formulas.size(); ++i) {
             uint8_t* r = &recs[i * RecordSize];
@@ -57,24 +46,8 @@ public:
             r[16] = static_cast<uint8_t>(formulas[i].size());
             std::memcpy(r + 17, formulas[i].data(), formulas[i].size());
         }
-        uc_mem_write(uc, Records, recs.data(), recs.size());
-        for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
-            uint32_t v = Psp;
-            uc_reg_write(uc, reg, &v);
-        }
-        uint32_t sp = 0xFFFE, ip = 0x100;
-        uc_reg_write(uc, UC_X86_REG_ESP, &sp);
-        uc_reg_write(uc, UC_X86_REG_EIP, &ip);
-        exited_ = false;
-        instructions_ = 0;
-        uc_hook intr, code;
-        uc_hook_add(uc, &intr, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
-        if (count) uc_hook_add(uc, &code, UC_HOOK_CODE, reinterpret_cast<void*>(&OnInstruction), this, 1, 0);
-        uc_err err = uc_emu_start(uc, Psp * 16 + 0x100, 0xFFFFF, 0, 0);
-        EXPECT_EQ(err, UC_ERR_OK) << uc_strerror(err);
-        EXPECT_TRUE(exited_) << "ENGINERUN.COM did not end through DOS";
-        uc_mem_read(uc, Records, recs.data(), recs.size());
-        uc_close(uc);
+        machine_.instructions = 0;
+        machine_.Run(recs, count);
         std::vector<Answer> answers(formulas.size());
         for (size_t i = 0; i < formulas.size(); ++i) {
             const uint8_t* r = &recs[i * RecordSize];
@@ -82,30 +55,13 @@ public:
             answers[i].code = r[3];
             std::memcpy(&answers[i].bits, r + 4, 8);
             answers[i].stack = r[12] | r[13] << 8;
-            answers[i].instructions = instructions_;
+            answers[i].instructions = machine_.instructions;
         }
         return answers;
     }
 
 private:
-    static void OnInterrupt(uc_engine* uc, uint32_t intno, void* self)
-    {
-        uint32_t eax;
-        uc_reg_read(uc, UC_X86_REG_EAX, &eax);
-        if ((intno == 0x21 && (eax >> 8 & 0xFF) == 0x4C) || intno == 0x20)
-            static_cast<EngineRunner*>(self)->exited_ = true;
-        else
-            ADD_FAILURE() << "unexpected int " << std::hex << intno << " AX=" << eax;
-        uc_emu_stop(uc);
-    }
-    static void OnInstruction(uc_engine*, uint64_t, uint32_t, void* self)
-    {
-        ++static_cast<EngineRunner*>(self)->instructions_;
-    }
-
-    std::vector<uint8_t> image_;
-    bool exited_ = false;
-    uint64_t instructions_ = 0;
+    BareRealMode machine_;
 };
 
 // Formulas that go deep: four groups nested in the outermost level, with a
