@@ -47,10 +47,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     ResidentFlag = 1;
-    StayResident(paragraphs, exitCode);   // DOS function 31h
-
-    ResidentFlag = 0;
-    return false;
+    StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
 bool UnloadResident()

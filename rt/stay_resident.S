@@ -5,7 +5,9 @@
  * that part is not needed any more, so first the far code moves down over
  * it, right behind .bss, and the memory kept ends with the far code. The
  * move runs with interrupts disabled: a pop-up (already enabled) must not
- * find the far code half moved. Returns only if DOS does.
+ * find the far code half moved. DOS does not come back from function 31h;
+ * if it ever did, the start-up code that called this has been overwritten,
+ * so the program ends with exit code 1 through its exit steps instead.
  */
     .code16
     .text
@@ -34,4 +36,5 @@ StayResident:
 1:  movb    %bl, %al
     movb    $0x31, %ah
     int     $0x21
-    retl
+    pushl   $1
+    calll   ExitProgram

@@ -3,5 +3,5 @@
 #include <cstdint>
 
 // DOS function 31h with the far code moved down behind .bss first, so that
-// the kept memory ends with it. Returns only if DOS refuses.
-extern "C" void StayResident(uint16_t paragraphs, uint8_t exitCode);
+// the kept memory ends with it. Does not return.
+extern "C" [[noreturn]] void StayResident(uint16_t paragraphs, uint8_t exitCode);
