@@ -1,5 +1,6 @@
 // The variables as the window shows and re-evaluates them. Coordinates are
 // those of the window's inner area; variable i has list row i + 3.
+#include "platform/platform.h"
 #include "calcwin/calcwin.h"
 #include "calcwin/areas.h"
 #include "engine/engine.h"
@@ -50,7 +51,7 @@ void BlankToFieldEnd()
 bool IsEmptyFormula(const CountedString& formula) { return SameText(formula, EmptyFormula); }
 
 // At start-up, before the calculator is first opened.
-void InitVariables()
+INIT_CODE void InitVariables()
 {
     for (uint8_t i = 1; i <= MaxVariables; ++i) {
         Cell(i).Name = char('a' + i - 1);

@@ -51,7 +51,7 @@ void RefreshVideoState()
     Window = {1, 1, ScreenColumns, ScreenRows};
 }
 
-void InitConsole()
+INIT_CODE void InitConsole()
 {
     RefreshVideoState();
     uint8_t attr = PeekByte(VideoSegment(), uint16_t(CellOffset(CursorColumnAbs(), CursorRowAbs()) + 1));

@@ -53,7 +53,7 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
     return false;
 }
 
-void EnablePopups()
+INIT_CODE void EnablePopups()
 {
     if (!ownVector3FCaptured) {
         OwnVector3F = GetVector(0x3F);

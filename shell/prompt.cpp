@@ -1,10 +1,11 @@
+#include "platform/platform.h"
 #include "shell/prompt.h"
 #include "console/mouse.h"
 #include "shell/upcase.h"
 
 KeyReader KeyReaderHook;
 
-void InitPrompt() { KeyReaderHook = ReadKeyCode; }
+INIT_CODE void InitPrompt() { KeyReaderHook = ReadKeyCode; }
 
 void AskKey(TextView prompt, uint8_t row, uint8_t column, TextAttr attr, const KeySet& accepted, uint8_t& key)
 {
