@@ -1,6 +1,6 @@
 // DOSBox 0.74 on a private Xvfb server, driven as a user would drive it:
 // keys through xdotool (XTEST) into the DOSBox window, the screen read back
-// with ImageMagick's `import` of that window.
+// with screenshots of that window (WindowShot).
 //
 // Nothing of ours runs inside DOSBox while a scenario is checked: the screen
 // is read from outside, so the program under test sees only the keys.
