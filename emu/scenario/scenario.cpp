@@ -121,7 +121,40 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
         return "";
     }
 }
+// The machines line's names; a message on a fault.
+std::string ParseMachines(const std::vector<std::string>& names, std::vector<std::string>& out)
+{
+    if (names.empty()) return "machines needs at least one machine";
+    for (const std::string& n : names) {
+        bool known = false;
+        for (const char* k : KnownMachines) known |= n == k;
+        if (!known) return "unknown machine \"" + n + "\" (emu, dosbox, dosbox-x)";
+        for (const std::string& seen : out)
+            if (seen == n) return "machine \"" + n + "\" named twice";
+        out.push_back(n);
+    }
+    return "";
+}
 } // namespace
+
+// The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
+const char* const KnownMachines[3] = {"emu", "dosbox", "dosbox-x"};
+
+bool Scenario::RunsOn(const std::string& machine) const
+{
+    if (machines.empty()) return true;
+    for (const std::string& m : machines)
+        if (m == machine) return true;
+    return false;
+}
+
+std::string Scenario::NotFor(const std::string& machine) const
+{
+    if (RunsOn(machine)) return "";
+    std::string list;
+    for (const std::string& m : machines) list += " " + m;
+    return name + ": not for " + machine + ": the file runs on" + list;
+}
 
 bool ParseScenario(const std::string& text, const std::string& name, Scenario& out, std::string& error)
 {
@@ -129,6 +162,7 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario& o
     out.name = name;
     std::istringstream in(text);
     int lineNo = 0;
+    bool anyStep = false;   // a step or the machines line so far
     for (std::string line; std::getline(in, line);) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -142,7 +176,17 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario& o
         // The rest of the line as written: "type" keeps its inner spaces.
         std::string rest = sp == std::string::npos ? "" : t.substr(t.find_first_not_of(" \t", sp));
         if (word == "type" && sp != std::string::npos) rest = line.substr(line.find("type") + 5);
-        std::string fault = ParseStep(word, rest, st);
+        std::string fault;
+        if (word == "machines") {
+            fault = anyStep ? "machines must be the first line" : ParseMachines(Words(rest), out.machines);
+            if (fault.empty()) {
+                anyStep = true;
+                continue;
+            }
+        } else {
+            fault = ParseStep(word, rest, st);
+        }
+        anyStep = true;
         if (fault.empty() && st.kind == StepKind::Machine && !out.steps.empty())
             fault = "machine must be the first step";
         if (!fault.empty()) {

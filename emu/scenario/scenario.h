@@ -2,6 +2,7 @@
 // run against a PC (the emulated one, or DOSBox). One step a line:
 //
 //   # a comment
+//   machines emu dosbox                  the machines the file runs on (first line)
 //   machine dos=5.00 video=3 mouse=yes   optional first step; these are the defaults
 //   run ORBISTRAND.COM                   type the command at the prompt, Enter, run until idle
 //   exit 0                               the last program's exit code
@@ -19,6 +20,13 @@
 //   dump                                 print the decoded screen
 //
 // A quoted text runs from the first double quote of the line to the last.
+//
+// The machines line names where the file runs, and is the one place that
+// says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
+// (tests/dosbox/), "dosbox-x" DOSBox-X. Every file of tests/scenarios/ has
+// one (ctest registers one test per file and machine from it); a runner
+// refuses a file whose line leaves its machine out. A file without the line
+// (a runner's own check, a quick try) runs wherever it is given.
 #pragma once
 #include <map>
 #include <string>
@@ -54,9 +62,18 @@ struct Step {
     MachineSettings machine;
 };
 
+// The machine names a machines line may hold.
+extern const char* const KnownMachines[3];
+
 struct Scenario {
     std::string name;     // file name, for reports
+    std::vector<std::string> machines;   // as the machines line lists them; empty without one
     std::vector<Step> steps;
+
+    // The file is for `machine`: its machines line lists it, or it has none.
+    bool RunsOn(const std::string& machine) const;
+    // Why a runner for `machine` does not run the file; empty when it does.
+    std::string NotFor(const std::string& machine) const;
 };
 
 // Parses a scenario's text; on a fault, false with "file:line: what" in `error`.

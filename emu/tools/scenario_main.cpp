@@ -36,6 +36,11 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
+        if (!s.RunsOn("emu")) {
+            std::fprintf(stderr, "%s\n", s.NotFor("emu").c_str());
+            ++failed;
+            continue;
+        }
         emu::PcTarget target(folders);
         auto t0 = std::chrono::steady_clock::now();
         bool ok = scenario::RunScenario(s, target, log, verbose);

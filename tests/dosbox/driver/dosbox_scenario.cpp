@@ -73,8 +73,12 @@ bool RunFile(const Options& o, const std::string& file)
         fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    // A step DOSBox cannot do fails the file by name before DOSBox starts;
-    // it is never passed over.
+    // A file for other machines, or a step DOSBox cannot do, fails the file
+    // by name before DOSBox starts; it is never passed over.
+    if (!s.RunsOn("dosbox")) {
+        fprintf(stderr, "%s\n", s.NotFor("dosbox").c_str());
+        return false;
+    }
     for (const scenario::Step& step : s.steps) {
         std::string why = DosboxTarget::Refusal(step);
         if (!why.empty()) {

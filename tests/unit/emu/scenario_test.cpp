@@ -53,6 +53,25 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
     EXPECT_EQ(s.steps[16].kind, StepKind::Dump);
 }
 
+// The machines line names where a file runs; it is no step, and the
+// machine settings may follow it as the first step.
+TEST(ScenarioReader, TheMachinesLine)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("# where\nmachines emu dosbox-x\nmachine dos=3.30\nhotkey\n", "m", s, error)) << error;
+    EXPECT_EQ(s.machines, (std::vector<std::string>{"emu", "dosbox-x"}));
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::Machine);
+    EXPECT_TRUE(s.RunsOn("emu"));
+    EXPECT_TRUE(s.RunsOn("dosbox-x"));
+    EXPECT_FALSE(s.RunsOn("dosbox"));
+
+    ASSERT_TRUE(ParseScenario("hotkey\n", "n", s, error)) << error;
+    EXPECT_TRUE(s.machines.empty());
+    for (const char* m : KnownMachines) EXPECT_TRUE(s.RunsOn(m)) << m;
+}
+
 TEST(ScenarioReader, DefaultsWithoutAMachineStep)
 {
     MachineSettings m;
@@ -74,6 +93,11 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"dump\nmachine dos=2.11\n", "f:2: machine must be the first step"},
         {"exit\n", "f:1: exit needs one exit code"},
         {"cursor 1\n", "f:1: cursor needs row and column, or hidden"},
+        {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
+        {"run X\nmachines emu\n", "f:2: machines must be the first line"},
+        {"machines\n", "f:1: machines needs at least one machine"},
+        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, dosbox, dosbox-x)"},
+        {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
     };
     for (const auto& c : cases) {
         Scenario s;

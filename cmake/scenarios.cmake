@@ -1,0 +1,57 @@
+# The scenarios of tests/scenarios/: one folder, and in each file the
+# machines it runs on, as its first step names them:
+#
+#   machines emu dosbox
+#
+# That line is the one place that says where a file runs (emu/scenario/
+# scenario.h reads it for the runners too). A machine's own folder, where its
+# runner is built, registers that machine's tests:
+#
+# orbis_scenario_tests(<machine> COMMAND <runner> [<arg>...] [PROPERTIES <name> <value>...])
+#   For every file whose machines line lists <machine>, the test
+#   <machine>_<file name> running "<runner> <arg>... <file>", labelled
+#   <machine>, with the ctest PROPERTIES given (which may set other LABELS).
+#
+# A file without a machines line, or one naming an unknown machine, stops the
+# configuration with its name.
+
+set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
+# The same names as KnownMachines in emu/scenario/scenario.cpp.
+set(ORBIS_MACHINES emu dosbox dosbox-x)
+
+# The machines that a scenario file's machines line names.
+function(orbis_scenario_machines file out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  # The first line that is neither blank nor a comment.
+  file(STRINGS ${file} first LIMIT_COUNT 1 REGEX "^[ \t]*[^# \t]")
+  if(NOT first MATCHES "^[ \t]*machines[ \t]+([^#]*[^# \t])[ \t]*$")
+    message(FATAL_ERROR "${file}: the first step must name the machines the file runs on, "
+                        "for instance: machines emu dosbox (known: ${ORBIS_MACHINES})")
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" names "${CMAKE_MATCH_1}")
+  foreach(name IN LISTS names)
+    if(NOT name IN_LIST ORBIS_MACHINES)
+      message(FATAL_ERROR "${file}: unknown machine \"${name}\" (known: ${ORBIS_MACHINES})")
+    endif()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+function(orbis_scenario_tests machine)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMMAND;PROPERTIES")
+  if(NOT machine IN_LIST ORBIS_MACHINES)
+    message(FATAL_ERROR "orbis_scenario_tests: unknown machine \"${machine}\" (known: ${ORBIS_MACHINES})")
+  endif()
+  if(NOT arg_COMMAND)
+    message(FATAL_ERROR "orbis_scenario_tests(${machine}): no COMMAND")
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS ${ORBIS_SCENARIO_DIR}/*.scn)
+  foreach(file IN LISTS files)
+    orbis_scenario_machines(${file} machines)
+    if(machine IN_LIST machines)
+      get_filename_component(name ${file} NAME_WE)
+      add_test(NAME ${machine}_${name} COMMAND ${arg_COMMAND} ${file})
+      set_tests_properties(${machine}_${name} PROPERTIES LABELS ${machine} ${arg_PROPERTIES})
+    endif()
+  endforeach()
+endfunction()
