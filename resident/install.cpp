@@ -6,11 +6,6 @@
 #include "resident/resident.h"
 
 namespace {
-FarPtr Own(void (*handler)())
-{
-    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(handler)));
-}
-
 // One other kind of resident program marks its timer handler with "SKBI"
 // in the four bytes before it, and keeps a conditional jump there that
 // would stop our pop-ups; turning it into a plain jump makes the two agree.
@@ -60,19 +55,19 @@ INIT_CODE void InstallHandlers()
 
     CaptureSystemState();
 
-    HookOrHalt(0x05, 1, Own(ServiceWrapper05));
-    HookOrHalt(0x08, 2, Own(TimerHandler));
-    HookOrHalt(0x09, 3, Own(KeyboardHandler));
-    HookOrHalt(0x13, 5, Own(ServiceWrapper13));
-    HookOrHalt(0x16, 7, Own(KeyServiceHandler));
-    HookOrHalt(0x25, 9, Own(ServiceWrapper25));
-    HookOrHalt(0x26, 10, Own(ServiceWrapper26));
-    HookOrHalt(0x28, 11, Own(IdleHandler));
-    if (PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0) HookOrHalt(0x33, 13, Own(ServiceWrapper33));
+    HookOrHalt(0x05, 1, OwnFar(ServiceWrapper05));
+    HookOrHalt(0x08, 2, OwnFar(TimerHandler));
+    HookOrHalt(0x09, 3, OwnFar(KeyboardHandler));
+    HookOrHalt(0x13, 5, OwnFar(ServiceWrapper13));
+    HookOrHalt(0x16, 7, OwnFar(KeyServiceHandler));
+    HookOrHalt(0x25, 9, OwnFar(ServiceWrapper25));
+    HookOrHalt(0x26, 10, OwnFar(ServiceWrapper26));
+    HookOrHalt(0x28, 11, OwnFar(IdleHandler));
+    if (PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0) HookOrHalt(0x33, 13, OwnFar(ServiceWrapper33));
     if ((DosVersion >> 8) >= 10) {
-        HookOrHalt(0x10, 4, Own(ServiceWrapper10));
-        HookOrHalt(0x14, 6, Own(ServiceWrapper14));
-        HookOrHalt(0x17, 8, Own(ServiceWrapper17));
+        HookOrHalt(0x10, 4, OwnFar(ServiceWrapper10));
+        HookOrHalt(0x14, 6, OwnFar(ServiceWrapper14));
+        HookOrHalt(0x17, 8, OwnFar(ServiceWrapper17));
     }
     HandlersInstalled = 1;
 }

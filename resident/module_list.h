@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "base/counted_string.h"
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 
 #pragma pack(push, 1)
 struct ModuleRecord {

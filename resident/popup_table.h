@@ -3,7 +3,7 @@
 // All of it is extern "C": the handlers in handlers.S read and write it.
 #pragma once
 #include <cstdint>
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 #include "resident/layout.h"
 
 // Low byte scan code, high byte shift mask (0040:0017, low four bits).
