@@ -4,7 +4,6 @@
 // intra-application area at 0040:00F0 instead (answer 1F1Fh).
 #include "resident/module_list.h"
 #include "platform/platform.h"
-#include "resident/layout.h"
 
 ModuleRecord OwnModule;
 uint8_t ModuleRegistered;
@@ -21,7 +20,8 @@ constexpr FarPtr IntraAppArea = MakeFar(0x40, BDA_INTRA_APP);
 FarPtr RecordField(FarPtr record, uint16_t field) { return PeekFar(FarAdvance(record, field)); }
 void SetRecordField(FarPtr record, uint16_t field, FarPtr value) { PokeFar(FarAdvance(record, field), value); }
 
-constexpr uint16_t FieldIdString = 0, FieldNext = 10, FieldPrev = MODULE_PREV;
+constexpr uint16_t FieldIdString = offsetof(ModuleRecord, IdString), FieldNext = offsetof(ModuleRecord, Next),
+                   FieldPrev = offsetof(ModuleRecord, Prev);
 
 uint16_t Query(uint16_t code, Regs& r)
 {
