@@ -65,13 +65,7 @@ extern "C" void SwitchInDosContext()
     breakState = r.dl;
     SetBreakState(0);
 
-    for (unsigned i = 0; i < sizeof SwitchedVectors; ++i) {
-        InitRegs(r);
-        r.ah = 0x35;
-        r.al = SwitchedVectors[i];
-        Dos(r);
-        interruptedVectors[i] = MakeFar(r.es, r.bx);
-    }
+    for (unsigned i = 0; i < sizeof SwitchedVectors; ++i) interruptedVectors[i] = GetVector(SwitchedVectors[i]);
     SetVector(0x1B, OwnFar(IretHandler));
     SetVector(0x23, OwnFar(IretHandler));
     SetVector(0x24, OwnFar(CriticalErrorHandler));
