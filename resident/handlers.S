@@ -12,6 +12,7 @@
  * BusyMask sends a nested call straight to the previous handler, so the two
  * words are never needed twice at once.
  */
+#include "platform/bda.h"
 #include "resident/layout.h"
 
 /* StartPopup pushes SavedRegisters word by word, Flags first. */
@@ -81,9 +82,9 @@ KeyboardHandler:
     pushw   %ax
     pushw   %bx
     pushw   %ds
-    movw    $0x40, %ax
+    movw    $BDA_SEGMENT, %ax
     movw    %ax, %ds
-    movb    0x17, %ah
+    movb    BDA_SHIFT_STATE, %ah
     andb    $0x0F, %ah          /* Right Shift, Left Shift, Ctrl, Alt */
     jz      .Lkb_pass
     inb     $0x60, %al
@@ -261,7 +262,7 @@ KeyServiceHandler:
     jne     .Lks_chain
     movw    $ANSWER_STORE, %ax
     pushw   %ds
-    pushw   $0x40
+    pushw   $BDA_SEGMENT
     popw    %ds
     movw    $OwnModule, BDA_INTRA_APP
     movw    %cs, BDA_INTRA_APP + 2

@@ -62,6 +62,5 @@
 #define ANSWER_HEAD 0x0F0F
 #define QUERY_STORE 0xE0E0
 #define ANSWER_STORE 0x1F1F
-#define BDA_INTRA_APP 0xF0
 
 #endif
