@@ -77,11 +77,11 @@ void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr)
         PutCell(uint8_t(col + i), row, uint8_t(s.chars[i]), attr);
 }
 
+bool IsMonochrome() { return (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3; }
+
 namespace {
 // The monochrome adapter knows normal, bright, reverse and blink: any
 // background becomes reverse video, any foreground normal or bright.
-bool IsMonochrome() { return (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3; }
-
 TextAttr MonochromeOf(TextAttr a)
 {
     TextAttr blink = a & 0x80;

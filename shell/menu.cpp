@@ -1,4 +1,5 @@
 #include "shell/menu.h"
+#include "console/keys.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 #include "resident/resident.h"
@@ -28,7 +29,6 @@ constexpr auto PressAnyKeySuffix = MakeString(". Press any key...");
 
 constexpr uint8_t MenuLeft = 10, MenuTop = 1, MenuRight = 70, MenuBottom = 4;
 constexpr uint8_t MessageRow = 2, StatusRow = 3, TextColumn = 12;
-constexpr uint8_t KeyEsc = 0x1B;
 
 void Cut(ShortString<255>& s, uint8_t n)
 {
@@ -36,12 +36,7 @@ void Cut(ShortString<255>& s, uint8_t n)
 }
 } // namespace
 
-void Beep()
-{
-    ToneOn(400);
-    PauseMs(400);
-    ToneOff();
-}
+void Beep() { Beep(400, 400); }
 
 // Polls without giving DOS idle time: the menu may run inside DOS's idle call.
 uint16_t WaitKeyCode()
@@ -53,7 +48,7 @@ uint16_t WaitKeyCode()
 
 void ChooseMenuColours()
 {
-    bool monochrome = (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3;
+    bool monochrome = IsMonochrome();
     MenuNormalAttr = monochrome ? 0x07 : 0x7C;
     MenuHighlightAttr = monochrome ? 0x0F : 0x70;
     MenuTitleAttr = monochrome ? 0x70 : 0x4E;
@@ -65,7 +60,7 @@ void DrawMenu()
 {
     // one blank, the program's title, one blank
     ShortString<255> title;
-    title.Assign(TextView{" ", 1});
+    title.Assign(LiteralText(" "));
     for (uint8_t i = 0; i < ProgramTitle.length; ++i) title.Append(ProgramTitle.chars[i]);
     title.Append(' ');
     DrawFramedBox(MenuLeft, MenuTop, MenuRight, MenuBottom, MenuNormalAttr, MenuTitleAttr, title);
@@ -129,7 +124,7 @@ void PopUpMenu(FarPtr)
     // The loop looks at the key as typed: a capital D closes the menu after
     // the unload question whatever the answer.
     uint16_t key = 0;
-    while (uint8_t(key) != KeyEsc && uint8_t(key) != 'D') {
+    while (uint8_t(key) != uint8_t(key::Esc) && uint8_t(key) != 'D') {
         SetCursorHidden();
         CurrentAttr = MenuNormalAttr;
         SetWindow(MenuLeft, MenuTop, MenuRight, MenuBottom);
@@ -143,7 +138,7 @@ void PopUpMenu(FarPtr)
         } else if (upper == 'D') {
             if (AskYesNo(UnloadQuestion, MessageRow, TextColumn, MenuHighlightAttr, 'N')) {
                 if (UnloadResident())
-                    key = uint16_t((key & 0xFF00) | KeyEsc);
+                    key = uint16_t((key & 0xFF00) | uint8_t(key::Esc));
                 else
                     ShowMessageAndWait(UnloadFailedText);
             }
