@@ -2,8 +2,9 @@
  * context switch. Everything here runs on the interrupted program's stack
  * (until the switch to the pop-up's stack) with the interrupted program's
  * segment registers: all of our own state is reached through CS, which is
- * our segment in this tiny-model program, and every register changed is
- * put back.
+ * the near segment (this code and all of the program's data; only the far
+ * code of the arithmetic and the engine lies elsewhere), and every register
+ * changed is put back.
  *
  * A handler that calls its previous handler takes the caller's return
  * address off the interrupt frame and keeps it in two words of its own
