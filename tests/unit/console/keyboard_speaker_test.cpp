@@ -3,7 +3,7 @@
 // length in virtual time.
 #include <gtest/gtest.h>
 #include "console/console.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 namespace {
 
