@@ -20,6 +20,10 @@
 #define BUSY_INT28 0x0400   /* DOS idle */
 #define BUSY_INT33 0x0800   /* mouse driver */
 #define BUSY_DOS_SWITCH 0x1000 /* a pop-up's DOS context is switched in or out */
+#define BUSY_INT67 0x2000   /* expanded-memory manager */
+
+/* Interrupt 67h's entry, from the paragraph of EmsEntry. */
+#define EMS_ENTRY_JUMP 0x12
 
 /* PopupSlot, 16 bytes per slot (slot n at PopupTable + (n - 1) * 16). */
 #define POPUP_SLOTS 8
