@@ -216,6 +216,7 @@ KeyServiceHandler:
     je      .Lks_query_store
     testw   $BUSY_INT16, %cs:BusyMask
     jnz     .Lks_chain
+    call    FeedTypedKeys       /* keys typed by the pop-up, a piece at a time */
     cmpb    $0x00, %ah
     je      .Lks_wait
     cmpb    $0x10, %ah
