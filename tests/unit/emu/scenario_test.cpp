@@ -66,6 +66,8 @@ TEST(ScenarioReader, TheMachinesLine)
     EXPECT_TRUE(s.RunsOn("emu"));
     EXPECT_TRUE(s.RunsOn("dosbox-x"));
     EXPECT_FALSE(s.RunsOn("dosbox"));
+    EXPECT_EQ(s.NotFor("dosbox"), "m: not for dosbox: the file runs on emu dosbox-x");
+    EXPECT_EQ(s.NotFor("emu"), "");
 
     ASSERT_TRUE(ParseScenario("hotkey\n", "n", s, error)) << error;
     EXPECT_TRUE(s.machines.empty());
