@@ -114,3 +114,7 @@ void ConsoleWrite(int32_t value, uint8_t width = 0);
 // half up at the last digit shown.
 void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
+// The texts of the two number writes above, without the padding to a width.
+using NumberText = ShortString<64>;
+void FormatInt(int32_t value, NumberText& out);
+void FormatReal(Real64 value, int8_t decimals, NumberText& out);

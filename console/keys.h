@@ -9,6 +9,7 @@ constexpr char Enter = 0x0D;
 constexpr char Esc = 0x1B;
 
 enum : uint8_t {
+    F2 = 0x3C,
     F3 = 0x3D,
     F9 = 0x43,
     F10 = 0x44,

@@ -74,7 +74,7 @@ void ConsoleWrite(TextView s)
 
 void ConsoleWriteLine() { ConsoleWrite(LiteralText("\r\n")); }
 
-void ConsoleWrite(int32_t value, uint8_t width)
+void FormatInt(int32_t value, NumberText& out)
 {
     char text[11];   // "-2147483648"
     uint8_t start = sizeof text;
@@ -84,7 +84,13 @@ void ConsoleWrite(int32_t value, uint8_t width)
         magnitude /= 10;
     } while (magnitude);
     if (value < 0) text[--start] = '-';
-    uint8_t length = uint8_t(sizeof text - start);
-    for (; width > length; --width) ConsoleWrite(' ');
-    ConsoleWrite(TextView{text + start, length});
+    out.Assign(TextView{text + start, uint8_t(sizeof text - start)});
+}
+
+void ConsoleWrite(int32_t value, uint8_t width)
+{
+    NumberText text{};
+    FormatInt(value, text);
+    for (; width > text.length; --width) ConsoleWrite(' ');
+    ConsoleWrite(text.View());
 }

@@ -61,7 +61,7 @@
 .endm
 
     .globl ServiceWrapper05, ServiceWrapper10, ServiceWrapper13, ServiceWrapper14
-    .globl ServiceWrapper17, ServiceWrapper25, ServiceWrapper26, ServiceWrapper33
+    .globl ServiceWrapper17, ServiceWrapper25, ServiceWrapper26, ServiceWrapper33, ServiceWrapper67
     SERVICE_WRAPPER ServiceWrapper05, BUSY_INT05, PrevInt05
     SERVICE_WRAPPER ServiceWrapper10, BUSY_INT10, PrevInt10
     SERVICE_WRAPPER ServiceWrapper13, BUSY_INT13, PrevInt13
@@ -70,8 +70,26 @@
     SERVICE_WRAPPER ServiceWrapper25, BUSY_INT25, PrevInt25
     SERVICE_WRAPPER ServiceWrapper26, BUSY_INT26, PrevInt26
     SERVICE_WRAPPER ServiceWrapper33, BUSY_INT33, PrevInt33
+    SERVICE_WRAPPER ServiceWrapper67, BUSY_INT67, PrevInt67
     /* The keyboard interrupt passes every key but the hot key on this way. */
     SERVICE_WRAPPER KeyboardPass, BUSY_INT09, PrevInt09
+
+/* Interrupt 67h's entry. Programs find the expanded-memory manager by the
+ * device name "EMMXXXX0" at offset 0Ah of vector 67h's segment, so a hook
+ * of 67h must keep a copy of the name there: the vector points into this
+ * paragraph, as (its paragraph):0012h, and the far jump there (its segment
+ * set when the vector is hooked) goes on to the wrapper in our segment. */
+    .data
+    .balign 16
+    .globl EmsEntry, EmsEntrySegment
+EmsEntry:
+    .skip   10, 0
+    .ascii  "EMMXXXX0"
+    .byte   0xEA                /* jmp far */
+    .word   ServiceWrapper67
+EmsEntrySegment:
+    .word   0
+    .text
 
 /* ---- interrupt 09h: the keyboard hardware -------------------------------
  * Recognises a bound hot key by its scan code and the exact state of the
@@ -198,6 +216,7 @@ KeyServiceHandler:
     je      .Lks_query_store
     testw   $BUSY_INT16, %cs:BusyMask
     jnz     .Lks_chain
+    call    FeedTypedKeys       /* keys typed by the pop-up, a piece at a time */
     cmpb    $0x00, %ah
     je      .Lks_wait
     cmpb    $0x10, %ah

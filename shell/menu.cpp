@@ -3,12 +3,17 @@
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 #include "resident/resident.h"
+#include "resident/typed_keys.h"
 #include "shell/prompt.h"
 #include "shell/startup.h"
 #include "shell/upcase.h"
 
 TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 TextAttr StatusAttrs[4];
+
+// The value F2 in the calculator hands over, typed after the menu closes
+// (kept off the pop-up's stack, which the formulas need).
+NumberText ValueToType;
 
 uint8_t MenuScreenSave[960];
 uint8_t CalcScreenSave[1696];
@@ -94,23 +99,26 @@ void ShowMessageAndWait(TextView text)
     WaitKeyCode();
 }
 
-void OpenCalculator()
+bool OpenCalculator()
 {
     uint16_t pos, shape;
     SaveCursor(pos, shape);
     SaveScreenRect(14, 5, 66, 20, false, CalcSaveRef);
 
     WriteMenuCalcSettings();
-    RunCalculator(11, 1);
+    bool typeValue = RunCalculator(11, 1, ValueToType);
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(14, 5, 66, 20, false, CalcSaveRef);
+    return typeValue;
 }
 
 // The registered pop-up procedure; the interrupted program's registers are
 // neither read nor changed.
 void PopUpMenu(FarPtr)
 {
+    // Keys still to be typed from an earlier F2 would come into this menu.
+    CancelTypedKeys();
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {
         Beep();
@@ -124,6 +132,7 @@ void PopUpMenu(FarPtr)
     // The loop looks at the key as typed: a capital D closes the menu after
     // the unload question whatever the answer.
     uint16_t key = 0;
+    bool typeValue = false;
     while (uint8_t(key) != uint8_t(key::Esc) && uint8_t(key) != 'D') {
         SetCursorHidden();
         CurrentAttr = MenuNormalAttr;
@@ -134,7 +143,9 @@ void PopUpMenu(FarPtr)
         key = WaitKeyCode();
         uint8_t upper = UpCaseChar(uint8_t(key));
         if (upper == 'C') {
-            OpenCalculator();
+            // F2 there: the menu closes too, and the value is typed.
+            typeValue = OpenCalculator();
+            if (typeValue) key = uint8_t(key::Esc);
         } else if (upper == 'D') {
             if (AskYesNo(UnloadQuestion, MessageRow, TextColumn, MenuHighlightAttr, 'N')) {
                 if (UnloadResident())
@@ -147,4 +158,8 @@ void PopUpMenu(FarPtr)
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+    if (typeValue) {
+        PrepareTypedKeys(ValueToType);
+        FeedTypedKeysNow();
+    }
 }

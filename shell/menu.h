@@ -27,4 +27,6 @@ void DrawMenu();
 void ClearMessageLine();
 void ShowMessage(TextView text);
 void ShowMessageAndWait(TextView text);
-void OpenCalculator();
+// True when the calculator was left with F2 (its value in ValueToType).
+bool OpenCalculator();
+extern NumberText ValueToType;
