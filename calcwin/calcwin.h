@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 
 // The 23 setting bytes, in this order. The pop-up menu writes all but
 // RuleColour before each call of RunCalculator. Colours are console colour
@@ -44,7 +44,7 @@ extern CalcSettingsBlock CalcSettings;
 
 // Derived from CalcSettings at every (re)draw, screen-absolute, 1-based: the
 // calculator area (the frame is (X1, Y1-3)-(X2+12, Y2)) and the decimals
-// shown. VisibleVariableCount and FormulaFieldLength (variable_table.h) are
+// shown. VisibleVariableCount and FormulaFieldLength (base/variable_table.h) are
 // set with it.
 struct CalcGeometryBlock {
     uint8_t X1, Y1, X2, Y2;
@@ -81,11 +81,13 @@ void ShowEngineError(uint8_t code);
 
 // --- variables ---------------------------------------------------------------------
 constexpr auto EmptyFormula = MakeString("ПУСТО");
-bool IsEmptyFormula(const CountedString& formula);
+bool IsEmptyFormula(TextView formula);
 
 void InitVariables();
 void ClearAllVariables();
 void ClearVariable(uint8_t i);
+// The editor's accepted formula and its value into cell i.
+void StoreVariable(uint8_t i, Real64 value, TextView formula);
 void RecomputeVariable(uint8_t i);
 void RecomputeOthers(uint8_t e);
 void ShowVariableRow(uint8_t i);

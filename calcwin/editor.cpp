@@ -68,7 +68,7 @@ enum class Outcome : uint8_t { Editing, Finish };
 struct EditState {
     CountedString& text;
     const CountedString& saved;
-    const VariableCell& cell;   // its formula is the formula at the call
+    TextView before;   // the formula at the call; empty for an empty variable
     bool insertMode;
 };
 
@@ -120,10 +120,7 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
     case key::Home: MoveCursor(FieldColumn, FieldRow); break;
     case key::End: MoveCursor(uint8_t(text.length + FieldColumn), FieldRow); break;
     case key::F3:
-        if (IsEmptyFormula(s.cell.Formula))
-            text.Clear();
-        else
-            text = s.cell.Formula;
+        text.Assign(s.before);
         return Outcome::Finish;
     case key::F9:
         text.Clear();
@@ -133,8 +130,10 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
     return Outcome::Editing;
 }
 
-// One editing pass, from the saved text to a key that finishes it.
-void EditingPass(EditState& s)
+// One editing pass, from the saved text to a key that finishes it. This and
+// Judge keep frames of their own: folded into EditFormula, the registers run
+// out and the 16-bit code grows by some 600 bytes of spills.
+[[gnu::noinline]] void EditingPass(EditState& s)
 {
     SetCursorNormal();
     bool firstKey = true;
@@ -162,7 +161,7 @@ void EditingPass(EditState& s)
 }
 
 // The code of a finished text, 0 when it is accepted.
-uint8_t Judge(const CountedString& text, Real64& value)
+[[gnu::noinline]] uint8_t Judge(const CountedString& text, Real64& value)
 {
     uint8_t code = 0;
     value = Real64{0};
@@ -186,7 +185,7 @@ void EditFormula(Real64& value, CountedString& text)
 {
     uint8_t homeColumn = CursorColumnAbs(), homeRow = CursorRowAbs();
     EditedVariable = uint8_t(CursorRow() - 3);
-    VariableCell& cell = VariableTable[EditedVariable - 1];
+    const VariableCell& cell = VariableTable[EditedVariable - 1];
     text.Clear();
     area::InfoStrip();
     area::Colours(CalcSettings.EditBackground, CalcSettings.EditText);
@@ -194,14 +193,15 @@ void EditFormula(Real64& value, CountedString& text)
 
     // The cell keeps its formula until a text is accepted, so it stays the
     // formula at the call for every pass.
+    TextView before = cell.Formula;
+    if (IsEmptyFormula(before)) before.length = 0;
     CountedString saved;
-    saved.Clear();
-    if (!IsEmptyFormula(cell.Formula)) saved = cell.Formula;
+    saved.Assign(before);
     MoveCursor(5, FieldRow);
     ConsoleWrite(cell.Name);
     ConsoleWrite(Label);
 
-    EditState s{text, saved, cell, true};
+    EditState s{text, saved, before, true};
     for (;;) {
         EditingPass(s);
         uint8_t code = Judge(text, value);
@@ -210,14 +210,11 @@ void EditFormula(Real64& value, CountedString& text)
             code = 0;
             text.Assign(EmptyFormula);
             value = Real64{0};
-            cell.Value = value;
-            cell.Formula = text;
         }
         saved = text;
         if (code == 0) break;
     }
-    cell.Value = value;
-    cell.Formula = text;
+    StoreVariable(EditedVariable, value, text);
     // The strip as the window shows a variable; it leaves the inner area
     // current, in the main colours.
     ShowVariableInfo(EditedVariable);

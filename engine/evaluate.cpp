@@ -1,7 +1,7 @@
 // Formula evaluation: the character scan, the groups and temporaries, and
 // the three operator passes.
 #include "engine/evaluate.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 #include "engine/constants.h"
 #include "engine/errors.h"
 #include "engine/functions.h"
@@ -429,7 +429,7 @@ bool EvaluateLevel(LevelText t, Real64& value, uint8_t& code)
     return true;
 }
 
-bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
+bool EvaluateFormula(TextView formula, Real64& value, uint8_t& code)
 {
     value = Real64{0};
     code = ErrNone;
@@ -439,7 +439,7 @@ bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
 
     if (CheckNumberText(formula, code)) {
         int16_t pos = 0;
-        ReadNumber(formula.View(), value, pos, code);
+        ReadNumber(formula, value, pos, code);
         code = ErrNone;
         return true;
     }
@@ -447,8 +447,8 @@ bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
     // The normalised formula, behind one spare byte for a leading "0".
     char buffer[1 + 255];
     unsigned length, depth;
-    if (!ScanCharacters(formula.View(), buffer + 1, length, depth, code)) return false;
-    if (!CheckAdjacency(formula.View(), code)) return false;
+    if (!ScanCharacters(formula, buffer + 1, length, depth, code)) return false;
+    if (!CheckAdjacency(formula, code)) return false;
     if (depth != 0) return Fail(code, ErrBracketBalance);
     if (NestingCount > NestingLimit) return Fail(code, ErrNestingTooDeep);
     return EvaluateLevel(LevelText{buffer + 1, length}, value, code);
