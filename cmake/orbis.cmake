@@ -33,9 +33,9 @@ set(ORBIS_DOS_FLAGS
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
-  BRIEF_DOCS "sources of ORBISTRAND.COM" FULL_DOCS "sources of ORBISTRAND.COM")
+  BRIEF_DOCS "sources of ORBISTRA.COM" FULL_DOCS "sources of ORBISTRA.COM")
 define_property(GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES
-  BRIEF_DOCS "far code of ORBISTRAND.COM" FULL_DOCS "sources whose code runs in the far code segment")
+  BRIEF_DOCS "far code of ORBISTRA.COM" FULL_DOCS "sources whose code runs in the far code segment")
 
 function(orbis_module name)
   cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
