@@ -73,7 +73,7 @@ constexpr char SelectionMarker = 0x10;   // a right-pointing triangle
 // Edits the formula of the variable on the cursor's row (inner row - 3)
 // until a text is accepted, stores formula and value in its cell, and
 // returns them with the cursor back where it was, hidden.
-void EditFormula(Real64& value, CountedString& text);
+void EditFormula(Real64& value, FormulaText& text);
 // The variable being edited, 1-based (its letter labels the input line).
 extern uint8_t EditedVariable;
 // The message of an error code in the strip's first row, until Esc.

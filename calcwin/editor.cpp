@@ -36,27 +36,27 @@ void BlankField()
     ClearToLineEnd();
 }
 
-void ShowText(const CountedString& text, uint8_t cursorColumn)
+void ShowText(const FormulaText& text, uint8_t cursorColumn)
 {
     BlankField();
     ConsoleWrite(text);
     MoveCursor(cursorColumn, FieldRow);
 }
 
-void Insert(CountedString& text, uint8_t p, char c)
+void Insert(FormulaText& text, uint8_t p, char c)
 {
     for (uint8_t k = text.length; k >= p; --k) text.chars[k] = text.chars[k - 1];
     text.chars[p - 1] = c;
     ++text.length;
 }
 
-void Remove(CountedString& text, uint8_t p)
+void Remove(FormulaText& text, uint8_t p)
 {
     for (uint8_t k = p; k < text.length; ++k) text.chars[k - 1] = text.chars[k];
     --text.length;
 }
 
-bool AllBlanks(const CountedString& text)
+bool AllBlanks(const FormulaText& text)
 {
     for (uint8_t k = 0; k < text.length; ++k)
         if (text.chars[k] != ' ') return false;
@@ -66,15 +66,15 @@ bool AllBlanks(const CountedString& text)
 enum class Outcome : uint8_t { Editing, Finish };
 
 struct EditState {
-    CountedString& text;
-    const CountedString& saved;
+    FormulaText& text;
+    const FormulaText& saved;
     TextView before;   // the formula at the call; empty for an empty variable
     bool insertMode;
 };
 
 Outcome HandleChar(EditState& s, char typed, uint8_t p)
 {
-    CountedString& text = s.text;
+    FormulaText& text = s.text;
     if (typed == key::Enter) return Outcome::Finish;
     if (typed == key::Esc) {
         text = s.saved;   // the edits of this pass are dropped
@@ -101,7 +101,7 @@ Outcome HandleChar(EditState& s, char typed, uint8_t p)
 
 Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
 {
-    CountedString& text = s.text;
+    FormulaText& text = s.text;
     uint8_t col = CursorColumn();
     s.insertMode = scan != key::Ins;
     switch (scan) {
@@ -161,7 +161,7 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
 }
 
 // The code of a finished text, 0 when it is accepted.
-[[gnu::noinline]] uint8_t Judge(const CountedString& text, Real64& value)
+[[gnu::noinline]] uint8_t Judge(const FormulaText& text, Real64& value)
 {
     uint8_t code = 0;
     value = Real64{0};
@@ -181,7 +181,7 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
 
 } // namespace
 
-void EditFormula(Real64& value, CountedString& text)
+void EditFormula(Real64& value, FormulaText& text)
 {
     uint8_t homeColumn = CursorColumnAbs(), homeRow = CursorRowAbs();
     EditedVariable = uint8_t(CursorRow() - 3);
@@ -195,7 +195,7 @@ void EditFormula(Real64& value, CountedString& text)
     // formula at the call for every pass.
     TextView before = cell.Formula;
     if (IsEmptyFormula(before)) before.length = 0;
-    CountedString saved;
+    FormulaText saved;
     saved.Assign(before);
     MoveCursor(5, FieldRow);
     ConsoleWrite(cell.Name);
