@@ -114,7 +114,7 @@ void OpenCalculator()
 
 // The registered pop-up procedure; the interrupted program's registers are
 // neither read nor changed.
-void PopUpMenu(FarPtr)
+STACK_ARGS void PopUpMenu(FarPtr)
 {
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {

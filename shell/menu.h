@@ -17,7 +17,7 @@ extern uint8_t CalcScreenSave[1696];
 extern FarPtr MenuSaveRef, CalcSaveRef;
 
 // The pop-up procedure registered for the hot key.
-void PopUpMenu(FarPtr registers);
+STACK_ARGS void PopUpMenu(FarPtr registers);
 
 void Beep();
 uint16_t WaitKeyCode();

@@ -71,7 +71,7 @@ extern "C" INIT_CODE int ProgramEntry()
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     RegisterModule(ResidentId, 0);
-    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
+    if (DefinePopup(LeftShiftC, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();
