@@ -48,7 +48,7 @@ bool SignBit(const Extended& a);
 // Conversions. ToReal64 rounds correctly (overflow to infinity, gradual
 // underflow); FromReal64 is exact.
 Real64 ToReal64(const Extended& a);
-Extended FromReal64(Real64 a);
+Extended FromReal64(const Real64& a);
 Extended FromInt32(int32_t v);
 Extended FromUInt64(uint64_t v);   // exact when it fits 64 bits: always
 Extended FromInt64(int64_t v);     // exact

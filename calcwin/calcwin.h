@@ -87,7 +87,7 @@ void InitVariables();
 void ClearAllVariables();
 void ClearVariable(uint8_t i);
 // The editor's accepted formula and its value into cell i.
-void StoreVariable(uint8_t i, Real64 value, TextView formula);
+void StoreVariable(uint8_t i, const Real64& value, TextView formula);
 void RecomputeVariable(uint8_t i);
 void RecomputeOthers(uint8_t e);
 void ShowVariableRow(uint8_t i);
@@ -96,4 +96,4 @@ void ShowVariableInfo(uint8_t i);
 enum class ValueForm : uint8_t { List, Strip };
 // A value at the cursor: whole, fixed with DisplayDecimals, or scientific
 // beyond 2147483647 in magnitude (from 2147483647 on in the strip).
-void WriteValue(Real64 v, ValueForm form);
+void WriteValue(const Real64& v, ValueForm form);

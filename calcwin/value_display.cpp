@@ -2,7 +2,7 @@
 #include "calcwin/calcwin.h"
 #include "console/console.h"
 
-void WriteValue(Real64 v, ValueForm form)
+void WriteValue(const Real64& v, ValueForm form)
 {
     Extended x = FromReal64(v);
     Ordering size = Compare(Abs(x), FromInt32(2147483647));

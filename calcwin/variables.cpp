@@ -71,7 +71,7 @@ void ClearAllVariables()
 void ClearVariable(uint8_t i) { EmptyCell(Cell(i)); }
 
 // The text is never longer than the input field, so all of it fits.
-void StoreVariable(uint8_t i, Real64 value, TextView formula)
+void StoreVariable(uint8_t i, const Real64& value, TextView formula)
 {
     Cell(i).Value = value;
     Cell(i).Formula.Assign(formula);

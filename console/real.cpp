@@ -81,7 +81,7 @@ bool Fixed(RealText& t, bool negative, Decimal& d, uint8_t decimals)
 }
 } // namespace
 
-void ConsoleWrite(Real64 value, uint8_t width, int8_t decimals)
+void ConsoleWrite(const Real64& value, uint8_t width, int8_t decimals)
 {
     Extended x = FromReal64(value);
     RealText text{};

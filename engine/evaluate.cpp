@@ -163,7 +163,7 @@ NOINLINE bool PowerOfPositive(const Extended& x, const Extended& y, Real64& out,
 }
 
 // Zero and negative bases need a whole exponent.
-NOINLINE bool Power(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Power(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (Greater(x, Int(0))) return PowerOfPositive(x, y, out, code);
@@ -177,7 +177,7 @@ NOINLINE bool Power(Real64 left, Real64 right, Real64& out, uint8_t& code)
     return true;
 }
 
-NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Product(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(x) || IsZero(y)) {
@@ -189,7 +189,7 @@ NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
     return true;
 }
 
-NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Quotient(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(y)) return Fail(code, ErrDivisionByZero);
@@ -203,7 +203,7 @@ NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
 }
 
 // Sums and differences are bounded directly by 1E38.
-NOINLINE bool Sum(Real64 left, Real64 right, bool subtract, Real64& out, uint8_t& code)
+NOINLINE bool Sum(const Real64& left, const Real64& right, bool subtract, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     Extended sum = subtract ? Sub(x, y) : Add(x, y);
@@ -212,7 +212,7 @@ NOINLINE bool Sum(Real64 left, Real64 right, bool subtract, Real64& out, uint8_t
     return true;
 }
 
-bool ApplyOperator(char op, Real64 x, Real64 y, Real64& out, uint8_t& code)
+bool ApplyOperator(char op, const Real64& x, const Real64& y, Real64& out, uint8_t& code)
 {
     switch (op) {
     case '^': return Power(x, y, out, code);
@@ -301,7 +301,7 @@ static Extended PowerByLogarithm(const Extended& base, uint32_t m)
     return Stored(p);
 }
 
-Real64 IntegerPower(Real64 x, int32_t n)
+Real64 IntegerPower(const Real64& x, int32_t n)
 {
     if (n == 0) return ToReal64(Int(1));
     Extended base = FromReal64(x);
@@ -391,7 +391,7 @@ NOINLINE static bool EvaluateFlat(TextView t, Real64& value, uint8_t& code)
     return true;
 }
 
-NOINLINE static bool AboveMagnitudeLimit(Real64 v)
+NOINLINE static bool AboveMagnitudeLimit(const Real64& v)
 {
     return Greater(Abs(FromReal64(v)), MagnitudeLimit);
 }
