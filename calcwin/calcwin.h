@@ -80,7 +80,7 @@ extern uint8_t EditedVariable;
 void ShowEngineError(uint8_t code);
 
 // --- variables ---------------------------------------------------------------------
-constexpr auto EmptyFormula = MakeString("ПУСТО");
+inline constexpr auto EmptyFormula = MakeString("ПУСТО");
 bool IsEmptyFormula(TextView formula);
 
 void InitVariables();
