@@ -10,10 +10,10 @@ extern TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 extern TextAttr StatusAttrs[4];
 
 // The screen under the menu (columns 10 to 70, rows 1 to 4) and under the
-// calculator (columns 14 to 66, rows 5 to 20), and the references to them
-// that start-up sets.
-extern uint8_t MenuScreenSave[960];
-extern uint8_t CalcScreenSave[1696];
+// calculator (columns 14 to 66, rows 5 to 20), cells of two bytes, and the
+// references to them that start-up sets.
+extern uint8_t MenuScreenSave[61 * 4 * 2];
+extern uint8_t CalcScreenSave[53 * 16 * 2];
 extern FarPtr MenuSaveRef, CalcSaveRef;
 
 // The pop-up procedure registered for the hot key.
