@@ -95,7 +95,7 @@ extern "C" INIT_CODE int ProgramEntry()
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).
     RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
-    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
+    if (DefinePopup(LeftShiftC, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();
