@@ -1,7 +1,7 @@
 // The calculator's key loop. The selection is the row of the hidden cursor,
 // which waits on the marker in column 1: variable i is on inner row i + 3.
 #include "calcwin/areas.h"
-#include "calcwin/keys.h"
+#include "console/keys.h"
 #include "calcwin/window_state.h"
 
 namespace {
@@ -70,7 +70,7 @@ void EditSelected()
 {
     uint8_t r = CursorRow();
     MoveCursor(5, r);
-    ConsoleWrite(TextView{"= ", 2});
+    ConsoleWrite(LiteralText("= "));
     Real64 value;
     CountedString text;
     EditFormula(value, text);

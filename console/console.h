@@ -30,6 +30,8 @@ void RefreshVideoState();
 uint16_t VideoSegment();
 // The character of a cell of the active page, screen-absolute.
 uint8_t ScreenChar(uint8_t col, uint8_t row);
+// Modes 2 and 7 show no colours, but for the Hercules InColor card.
+bool IsMonochrome();
 
 // --- cursor -------------------------------------------------------------------
 void SetCursorNormal();
@@ -97,6 +99,8 @@ char ReadKeyChar();
 void ToneOn(uint16_t hz);
 void ToneOff();
 void PauseMs(uint16_t ms);
+// A tone of `hz` for `ms` milliseconds, then silence.
+void Beep(uint16_t hz, uint16_t ms);
 
 // --- text output at the cursor ---------------------------------------------------
 // In CurrentAttr; CR, LF, BS and BEL act; LF at the window's bottom scrolls

@@ -87,9 +87,9 @@ void FormatReal(Real64 value, int8_t decimals, NumberText& text)
     text.Clear();
     bool negative = Compare(x, FromInt32(0)) == Ordering::Less;
     if (IsNaN(x)) {
-        text.Assign(TextView{" NAN", 4});
+        text.Assign(LiteralText(" NAN"));
     } else if (IsInfinite(x)) {
-        text.Assign(negative ? TextView{"-INF", 4} : TextView{" INF", 4});
+        text.Assign(negative ? LiteralText("-INF") : LiteralText(" INF"));
     } else {
         Decimal d{};
         if (!IsZero(x)) d = DigitsOf(Abs(x));

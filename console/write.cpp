@@ -38,9 +38,7 @@ void Put(WriteCursor& c, char ch)
     case '\n': LineFeed(c); return;
     case '\b': if (c.col > Window.left) --c.col; return;
     case '\a':   // the bell, as the BIOS sounds it: 896 Hz (divisor 1331), half a second
-        ToneOn(896);
-        PauseMs(500);
-        ToneOff();
+        Beep(896, 500);
         return;
     default: break;
     }
@@ -74,7 +72,7 @@ void ConsoleWrite(TextView s)
     MoveCursorAbs(c.col, c.row);
 }
 
-void ConsoleWriteLine() { ConsoleWrite(TextView{"\r\n", 2}); }
+void ConsoleWriteLine() { ConsoleWrite(LiteralText("\r\n")); }
 
 void FormatInt(int32_t value, NumberText& out)
 {

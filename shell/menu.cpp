@@ -1,4 +1,5 @@
 #include "shell/menu.h"
+#include "console/keys.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 #include "calcwin/screen_number.h"
@@ -34,7 +35,6 @@ constexpr auto PressAnyKeySuffix = MakeString(". Press any key...");
 
 constexpr uint8_t MenuLeft = 10, MenuTop = 1, MenuRight = 70, MenuBottom = 4;
 constexpr uint8_t MessageRow = 2, StatusRow = 3, TextColumn = 12;
-constexpr uint8_t KeyEsc = 0x1B;
 
 void Cut(ShortString<255>& s, uint8_t n)
 {
@@ -42,12 +42,7 @@ void Cut(ShortString<255>& s, uint8_t n)
 }
 } // namespace
 
-void Beep()
-{
-    ToneOn(400);
-    PauseMs(400);
-    ToneOff();
-}
+void Beep() { Beep(400, 400); }
 
 // Polls without giving DOS idle time: the menu may run inside DOS's idle call.
 uint16_t WaitKeyCode()
@@ -59,7 +54,7 @@ uint16_t WaitKeyCode()
 
 void ChooseMenuColours()
 {
-    bool monochrome = (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3;
+    bool monochrome = IsMonochrome();
     MenuNormalAttr = monochrome ? 0x07 : 0x7C;
     MenuHighlightAttr = monochrome ? 0x0F : 0x70;
     MenuTitleAttr = monochrome ? 0x70 : 0x4E;
@@ -71,7 +66,7 @@ void DrawMenu()
 {
     // one blank, the program's title, one blank
     ShortString<255> title;
-    title.Assign(TextView{" ", 1});
+    title.Assign(LiteralText(" "));
     for (uint8_t i = 0; i < ProgramTitle.length; ++i) title.Append(ProgramTitle.chars[i]);
     title.Append(' ');
     DrawFramedBox(MenuLeft, MenuTop, MenuRight, MenuBottom, MenuNormalAttr, MenuTitleAttr, title);
@@ -142,7 +137,7 @@ void PopUpMenu(FarPtr)
     // the unload question whatever the answer.
     uint16_t key = 0;
     bool typeValue = false;
-    while (uint8_t(key) != KeyEsc && uint8_t(key) != 'D') {
+    while (uint8_t(key) != uint8_t(key::Esc) && uint8_t(key) != 'D') {
         SetCursorHidden();
         CurrentAttr = MenuNormalAttr;
         SetWindow(MenuLeft, MenuTop, MenuRight, MenuBottom);
@@ -154,11 +149,11 @@ void PopUpMenu(FarPtr)
         if (upper == 'C') {
             // F2 there: the menu closes too, and the value is typed.
             typeValue = OpenCalculator();
-            if (typeValue) key = KeyEsc;
+            if (typeValue) key = uint8_t(key::Esc);
         } else if (upper == 'D') {
             if (AskYesNo(UnloadQuestion, MessageRow, TextColumn, MenuHighlightAttr, 'N')) {
                 if (UnloadResident())
-                    key = uint16_t((key & 0xFF00) | KeyEsc);
+                    key = uint16_t((key & 0xFF00) | uint8_t(key::Esc));
                 else
                     ShowMessageAndWait(UnloadFailedText);
             }

@@ -19,6 +19,7 @@ extern FarPtr MenuSaveRef, CalcSaveRef;
 // The pop-up procedure registered for the hot key.
 void PopUpMenu(FarPtr registers);
 
+// The menu's beep: 400 Hz for 400 ms.
 void Beep();
 uint16_t WaitKeyCode();
 void ChooseMenuColours();

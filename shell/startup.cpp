@@ -32,9 +32,9 @@ constexpr HotKey LeftShiftC = 0x022E;   // scan code 2Eh (C), shift mask 02h (Le
 INIT_CODE void WriteTitleBlock()
 {
     ConsoleWrite(ProgramTitle);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWrite(NoticeLineText);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWriteLine();
 }
 

@@ -15,7 +15,7 @@
 #include "shell/calc_settings.h"
 #include "console/console.h"
 #include "emu/bda.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 #include "tests/unit/console/screen_text.h"
 
 namespace calctest {

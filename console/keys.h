@@ -1,5 +1,5 @@
-// The keys of the window and the editor: characters as ReadKeyChar gives
-// them, and the scan codes that follow the 0 of an extended key.
+// Key codes: characters as ReadKeyChar (and the low byte of ReadKeyCode)
+// gives them, and the scan codes that follow the 0 of an extended key.
 #pragma once
 #include <cstdint>
 
