@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
+#include "platform/psp.h"
 #include "shell/command_actions.h"
 #include "shell/command_line.h"
 #include "platform/platform.h"
