@@ -99,7 +99,7 @@ Outcome HandleChar(EditState& s, char typed, uint8_t p)
 // F4: the number from the interrupted program's screen, inserted at the
 // cursor as typed characters would be, the cursor behind it. No number, or
 // one that does not fit in the field: a beep and nothing changes.
-void InsertScreenNumber(CountedString& text, uint8_t p)
+void InsertScreenNumber(FormulaText& text, uint8_t p)
 {
     uint8_t n = ScreenNumber.length;
     if (n == 0 || text.length + n > FormulaFieldLength) {
