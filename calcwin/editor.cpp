@@ -2,6 +2,7 @@
 // is row 2 from column 9; character k of the text stands in column k + 8,
 // and the cursor never goes beyond column FormulaFieldLength + 8.
 #include "calcwin/areas.h"
+#include "calcwin/screen_number.h"
 #include "console/keys.h"
 #include "engine/engine.h"
 
@@ -95,6 +96,20 @@ Outcome HandleChar(EditState& s, char typed, uint8_t p)
     return Outcome::Editing;
 }
 
+// F4: the number from the interrupted program's screen, inserted at the
+// cursor as typed characters would be, the cursor behind it. No number, or
+// one that does not fit in the field: a beep and nothing changes.
+void InsertScreenNumber(FormulaText& text, uint8_t p)
+{
+    uint8_t n = ScreenNumber.length;
+    if (n == 0 || text.length + n > FormulaFieldLength) {
+        Beep(659, 200);
+        return;
+    }
+    for (uint8_t i = 0; i < n; ++i) Insert(text, uint8_t(p + i), ScreenNumber.chars[i]);
+    ShowText(text, uint8_t(CursorColumn() + n));
+}
+
 Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
 {
     FormulaText& text = s.text;
@@ -115,6 +130,7 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
         break;
     case key::Home: MoveCursor(FieldColumn, FieldRow); break;
     case key::End: MoveCursor(uint8_t(text.length + FieldColumn), FieldRow); break;
+    case key::F4: InsertScreenNumber(text, p); break;
     case key::F3:
         text.Assign(s.before);
         return Outcome::Finish;
@@ -141,8 +157,9 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
         uint8_t scan = extended ? uint8_t(ReadKeyChar()) : 0;
         uint8_t p = uint8_t(CursorColumn() - 8);
         // Typing at once replaces the old formula; a cursor key first lets
-        // the user edit it.
-        if (firstKey && CursorColumn() == FieldColumn && s.text.length && !extended && AcceptedChar(typed)) {
+        // the user edit it. F4 types a number.
+        bool types = extended ? scan == key::F4 && ScreenNumber.length : AcceptedChar(typed) != 0;
+        if (firstKey && CursorColumn() == FieldColumn && s.text.length && types) {
             s.text.Clear();
             BlankField();
         }

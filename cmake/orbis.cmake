@@ -79,12 +79,14 @@ function(orbis_unit_test name)
 endfunction()
 
 # 16-bit objects: one OBJECT library per program, compiled with the DOS flags.
+# Every object says that it needs no executable stack (.note.GNU-stack), as
+# the C++ ones do by themselves: ld warns of an assembler object without.
 function(orbis_dos_objects target)
   add_library(${target} OBJECT ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${ORBIS_DOS_FLAGS}>
-    $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1>)
+    $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1 -Wa,--noexecstack>)
 endfunction()
 
 set(ORBIS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)

@@ -28,6 +28,8 @@ void InitConsole();
 void RefreshVideoState();
 // The segment of the text screen in the current mode.
 uint16_t VideoSegment();
+// The character of a cell of the active page, screen-absolute.
+uint8_t ScreenChar(uint8_t col, uint8_t row);
 // Modes 2 and 7 show no colours, but for the Hercules InColor card.
 bool IsMonochrome();
 

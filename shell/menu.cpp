@@ -2,6 +2,7 @@
 #include "console/keys.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
+#include "calcwin/screen_number.h"
 #include "resident/resident.h"
 #include "resident/typed_keys.h"
 #include "shell/prompt.h"
@@ -126,6 +127,9 @@ STACK_ARGS void PopUpMenu(FarPtr)
         Beep();
         return;
     }
+    // Before anything is drawn: the number at the program's cursor, for F4
+    // in the formula editor.
+    CaptureScreenNumber();
     ChooseMenuColours();
     uint16_t pos, shape;
     SaveCursor(pos, shape);
