@@ -67,7 +67,7 @@ INIT_CODE void EnablePopups()
 
 void DisablePopups() { PopupsEnabled = 0; }
 
-FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
+INIT_CODE FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
 {
     uint16_t seg = FarSegment(inDos), off = FarOffset(inDos);
     if (version < 0x0200) return 0;

@@ -70,4 +70,5 @@ void CaptureSystemState();
 
 // The critical-error flag's address by DOS version (major * 256 + minor)
 // and the InDOS address; nil below DOS 2.00. Sets *dosThreeOrLater to 0 on 2.x.
+// Start-up only.
 FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater);
