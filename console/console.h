@@ -28,6 +28,10 @@ void InitConsole();
 void RefreshVideoState();
 // The segment of the text screen in the current mode.
 uint16_t VideoSegment();
+// The character of a cell of the active page, screen-absolute.
+uint8_t ScreenChar(uint8_t col, uint8_t row);
+// Modes 2 and 7 show no colours, but for the Hercules InColor card.
+bool IsMonochrome();
 
 // --- cursor -------------------------------------------------------------------
 void SetCursorNormal();
@@ -95,6 +99,8 @@ char ReadKeyChar();
 void ToneOn(uint16_t hz);
 void ToneOff();
 void PauseMs(uint16_t ms);
+// A tone of `hz` for `ms` milliseconds, then silence.
+void Beep(uint16_t hz, uint16_t ms);
 
 // --- text output at the cursor ---------------------------------------------------
 // In CurrentAttr; CR, LF, BS and BEL act; LF at the window's bottom scrolls
@@ -108,5 +114,9 @@ void ConsoleWrite(int32_t value, uint8_t width = 0);
 // characters: blank or "-", d.dddddddddddddd, "E", sign, four exponent
 // digits. The value is first taken to 18 significant digits, then rounded
 // half up at the last digit shown.
-void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
+void ConsoleWrite(const Real64& value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
+// The texts of the two number writes above, without the padding to a width.
+using NumberText = ShortString<64>;
+void FormatInt(int32_t value, NumberText& out);
+void FormatReal(const Real64& value, int8_t decimals, NumberText& out);

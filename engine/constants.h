@@ -3,10 +3,8 @@
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
+#include "engine/engine.h"   // MagnitudeLimit, 1E38
 
-// 1E38, the largest magnitude of a result, an argument or a sum: the 80-bit
-// value nearest to 10^38.
-constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
 // pi, pi/2 and 180/pi are the arithmetic's ExtendedPi, ExtendedHalfPi and
 // ExtendedDegreesPerRadian.
 
@@ -16,7 +14,7 @@ constexpr int32_t UnderflowExponent = -1419;
 // work on a 32-bit whole part of their argument.
 constexpr int32_t LargestWhole = 2147483647;
 // The largest argument of sqr: the double 1E19.
-constexpr Real64 SqrBound{0x43E158E460913D00ull};
+inline constexpr Real64 SqrBound{0x43E158E460913D00ull};
 
 // ln(MagnitudeLimit), stored as a double: the bound of the overflow tests
 // made by logarithms. Computed from MagnitudeLimit (once: the same bits

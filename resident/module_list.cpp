@@ -3,6 +3,7 @@
 // (answer 0F0Fh, ES:DI); E0E0h asks it to store the address in the BIOS's
 // intra-application area at 0040:00F0 instead (answer 1F1Fh).
 #include "resident/module_list.h"
+#include "platform/bda.h"
 #include "platform/platform.h"
 
 ModuleRecord OwnModule;
@@ -14,7 +15,7 @@ constexpr ShortString<5> ResidentId = MakeString("ORBSr");
 extern "C" const uint8_t NoEntry = 0xCF;
 
 namespace {
-constexpr FarPtr IntraAppArea = MakeFar(0x40, BDA_INTRA_APP);
+constexpr FarPtr IntraAppArea = MakeFar(BDA_SEGMENT, BDA_INTRA_APP);
 
 // Fields of a record anywhere in memory.
 FarPtr RecordField(FarPtr record, uint16_t field) { return PeekFar(FarAdvance(record, field)); }
@@ -52,10 +53,9 @@ INIT_CODE FarPtr ModuleListHead()
 
 INIT_CODE static bool IdEquals(FarPtr idString, TextView id)
 {
-    uint16_t seg = FarSegment(idString), off = FarOffset(idString);
-    if (PeekByte(seg, off) != id.length) return false;
+    if (PeekByte(idString) != id.length) return false;
     for (uint8_t i = 0; i < id.length; ++i)
-        if (PeekByte(seg, uint16_t(off + 1 + i)) != uint8_t(id.chars[i])) return false;
+        if (PeekByte(FarAdvance(idString, uint16_t(1 + i))) != uint8_t(id.chars[i])) return false;
     return true;
 }
 

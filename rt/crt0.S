@@ -11,6 +11,7 @@
  *     ESP clear, as the C++ code compiled with -m16 expects;
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
+#include "platform/psp.h"
 #include "rt/farcall.h"
 
     .code16
@@ -22,8 +23,8 @@ _start:
     movw    %ax, %ds
     movw    %ax, %es
 
-    /* PSP:0002 holds the first segment past the program's memory block. */
-    movw    0x0002, %ax
+    /* The PSP holds the first segment past the program's memory block. */
+    movw    PSP_MEMORY_TOP, %ax
     movw    %cs, %dx
     subw    %dx, %ax
     cmpw    $__memory_paragraphs, %ax
@@ -103,10 +104,13 @@ NearCodeSegment:    .word 0
 
 /* The program's stack: start-up runs on it, and the pop-up is registered
    with it, so it is resident. The deepest formula the engine evaluates and
-   the BIOS and DOS calls of the pop-up all run here. */
+   the BIOS and DOS calls of the pop-up all run here. The deepest pop-up
+   seen on the emulated PC takes 2,000 bytes; the rest is the margin of at
+   least 1 KB that tests/emu/resident/popup_stack_test.cpp checks, for
+   BIOSes and DOSes that need more stack than the emulated PC's. */
     .section .bss.stack, "aw", @nobits
     .balign 16
     .globl ProgramStack, ProgramStackTop
 ProgramStack:
-    .space  4096
+    .space  3072
 ProgramStackTop:
