@@ -10,6 +10,7 @@
 #include "shell/command_actions.h"
 #include "shell/command_line.h"
 #include "platform/platform.h"
+#include "platform/psp.h"
 #include "resident/resident.h"
 #include "shell/menu.h"
 #include "shell/prompt.h"
@@ -95,7 +96,7 @@ extern "C" INIT_CODE int ProgramEntry()
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).
     RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
-    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
+    if (DefinePopup(LeftShiftC, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();

@@ -413,5 +413,31 @@ TEST_F(Editor, EveryCodeHasItsMessageAndTail)
     }
 }
 
+// The largest window on the screen: 19 variables and a 69-column field.
+// The last variable takes a formula that fills the whole field and keeps all
+// of it; the variable above it keeps its own.
+TEST_F(Editor, LargestWindowStoresAFullFieldInTheLastVariable)
+{
+    CalcSettings.WindowLeft = 1;     // X1 = 1
+    CalcSettings.WindowRight = 80;   // X2 = 68: the field is 69 columns
+    CalcSettings.WindowTop = 2;      // Y1 = 5
+    CalcSettings.WindowBottom = 25;  // 19 variables, a to s
+    SetFormula('r', "3", 3);
+    std::string full = "sqrt(16)";
+    for (int i = 0; i < 6; ++i) full += "+sqrt(16)";
+    full += "+1+1+11";   // 69 characters, 10 operands
+    Session()
+        .Keys({key::End, key::Enter})
+        .Type(full + "+1")   // the 70th and 71st characters are refused
+        .Keys({key::Enter})
+        .Run();
+    EXPECT_EQ(VisibleVariableCount, 19);
+    EXPECT_EQ(FormulaFieldLength, 69);
+    EXPECT_EQ(Formula('s'), full);
+    EXPECT_EQ(Value('s'), 41);
+    EXPECT_EQ(Formula('r'), "3");
+    EXPECT_EQ(Value('r'), 3);
+}
+
 } // namespace
 } // namespace calctest
