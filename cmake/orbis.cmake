@@ -22,18 +22,20 @@ endif()
 
 # Real mode on a 386: no cmov (not on a 386), no x87 (the program brings its
 # own arithmetic), no libc, no libgcc, no exceptions or unwinding tables.
+# Data aligned only as the ABI needs: GCC's default pads arrays to 32 bytes
+# for vector loads a 386 does not have, and every padding byte stays resident.
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -malign-data=abi -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
-  BRIEF_DOCS "sources of ORBISTRAND.COM" FULL_DOCS "sources of ORBISTRAND.COM")
+  BRIEF_DOCS "sources of ORBISTRA.COM" FULL_DOCS "sources of ORBISTRA.COM")
 define_property(GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES
-  BRIEF_DOCS "far code of ORBISTRAND.COM" FULL_DOCS "sources whose code runs in the far code segment")
+  BRIEF_DOCS "far code of ORBISTRA.COM" FULL_DOCS "sources whose code runs in the far code segment")
 
 function(orbis_module name)
   cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})

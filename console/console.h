@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
+#include "platform/far_pointer.h"
 
 using TextAttr = uint8_t;
 
@@ -21,12 +22,6 @@ struct ConsoleWindow {
     uint8_t left, top, right, bottom;
 };
 extern ConsoleWindow Window;
-
-// A real-mode far pointer as DOS keeps one: offset word, then segment word.
-struct FarPointer {
-    uint16_t offset;
-    uint16_t segment;
-};
 
 // --- video state --------------------------------------------------------------
 void InitConsole();
@@ -84,8 +79,8 @@ void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, TextAttr fram
 // The cells (character, attribute) of the rectangle, row by row, to or from
 // `buf`. The program keeps no heap, so a request to allocate the buffer
 // fails; callers pass their own static buffer with allocate/release false.
-bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPointer& buf);
-void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPointer& buf);
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr& buf);
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPtr& buf);
 
 // --- keyboard --------------------------------------------------------------------------
 bool KeyWaiting();

@@ -15,7 +15,7 @@ struct Decimal {
 // The first 18 significant digits of x > 0, correctly rounded from the
 // exact value (one rounding only: scaling first and rounding the scaled
 // value after would round twice and miss the 18th digit now and then).
-Decimal DigitsOf(Extended x)
+Decimal DigitsOf(const Extended& x)
 {
     char text[SignificantDigits];
     int32_t exponent = 0;

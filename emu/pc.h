@@ -28,7 +28,7 @@ struct PcConfig {
     // 100000 is a PC of about 1.8 million instructions a second.
     uint32_t instructionsPerTick = 100000;
     // Host folders whose .COM files the prompt runs; the build folder
-    // (with ORBISTRAND.COM and the fixtures) by default.
+    // (with ORBISTRA.COM and the fixtures) by default.
     std::vector<std::string> folders;
     // Timer ticks each call of interrupt 13h takes (0: at once).
     uint32_t diskBusyTicks = 0;

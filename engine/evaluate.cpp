@@ -154,7 +154,7 @@ bool EvaluateGroups(LevelText& t, bool& functionApplied, uint8_t& code)
 // sits on the stack.
 
 // A positive base is always raised through its logarithm.
-NOINLINE bool PowerOfPositive(Extended x, Extended y, Real64& out, uint8_t& code)
+NOINLINE bool PowerOfPositive(const Extended& x, const Extended& y, Real64& out, uint8_t& code)
 {
     Extended t = Mul(Ln(x), y);
     if (Greater(t, LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
@@ -293,7 +293,7 @@ bool IsExponentSign(TextView t, unsigned i)
 // further from it).
 constexpr uint32_t MultipliedFactors = 1100;
 
-static Extended PowerByLogarithm(Extended base, uint32_t m)
+static Extended PowerByLogarithm(const Extended& base, uint32_t m)
 {
     Extended t = Mul(FromUInt64(m), Ln(Abs(base)));
     Extended p = Greater(t, Int(UnderflowExponent)) ? Exp(t) : Int(0);

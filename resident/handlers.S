@@ -14,6 +14,13 @@
  */
 #include "resident/layout.h"
 
+/* StartPopup pushes SavedRegisters word by word, Flags first. */
+#if SAVED_AX != 0 || SAVED_BX != 2 || SAVED_CX != 4 || SAVED_DX != 6 || SAVED_BP != 8 || \
+    SAVED_SI != 10 || SAVED_DI != 12 || SAVED_DS != 14 || SAVED_ES != 16 || SAVED_FLAGS != 18 || \
+    SAVED_SIZE != 20
+#error "SavedRegisters in layout.h no longer matches the push order of StartPopup"
+#endif
+
     .code16
     .text
 
@@ -355,13 +362,14 @@ TryPopup:
  *   56  GS
  *   52  EFLAGS           the full 32-bit state, which SavedRegisters
  *   20  PUSHAL block     (16-bit words) does not hold
- *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags
+ *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags (SAVED_* in
+ *                      layout.h, pushed here in reverse)
  *   -4  the pop-up procedure: offset, segment
  *
  * then on the pop-up's stack: the old SS, the offset of SavedRegisters,
  * the slot number - 1, the outer ResumeContext (SS, SP, IP) and the far
  * reference to SavedRegisters, the procedure's argument. */
-#define PUSHAL_AT 20
+#define PUSHAL_AT SAVED_SIZE
 #define EDI_AT (PUSHAL_AT + 0)
 #define ESI_AT (PUSHAL_AT + 4)
 #define EBP_AT (PUSHAL_AT + 8)
@@ -454,21 +462,21 @@ StartPopup:
 
     /* The pop-up may have changed the words of SavedRegisters: they go into
        the low halves of the full registers that are put back. */
-    movw    0(%bp), %ax
+    movw    SAVED_AX(%bp), %ax
     movw    %ax, EAX_AT(%bp)
-    movw    2(%bp), %ax
+    movw    SAVED_BX(%bp), %ax
     movw    %ax, EBX_AT(%bp)
-    movw    4(%bp), %ax
+    movw    SAVED_CX(%bp), %ax
     movw    %ax, ECX_AT(%bp)
-    movw    6(%bp), %ax
+    movw    SAVED_DX(%bp), %ax
     movw    %ax, EDX_AT(%bp)
-    movw    8(%bp), %ax
+    movw    SAVED_BP(%bp), %ax
     movw    %ax, EBP_AT(%bp)
-    movw    10(%bp), %ax
+    movw    SAVED_SI(%bp), %ax
     movw    %ax, ESI_AT(%bp)
-    movw    12(%bp), %ax
+    movw    SAVED_DI(%bp), %ax
     movw    %ax, EDI_AT(%bp)
-    addw    $14, %sp
+    addw    $SAVED_DS, %sp      /* up to DS, ES and the flags word */
     popw    %ds
     popw    %es
     popfw                       /* the saved flags word */

@@ -1,5 +1,7 @@
 /* Numbers shared by the interrupt handlers (GNU as, .S) and the C++ side of
  * the resident manager. Plain #defines only: the assembler includes this file.
+ * Each offset is checked against its C++ structure where that is declared
+ * (static_assert with offsetof), so the two sides cannot drift apart.
  */
 #ifndef ORBIS_RESIDENT_LAYOUT_H
 #define ORBIS_RESIDENT_LAYOUT_H
@@ -35,6 +37,20 @@
 /* ModuleRecord: the Prev field, cleared by the answer to a query. */
 #define MODULE_RECORD_SIZE 18
 #define MODULE_PREV 14
+
+/* SavedRegisters: the interrupted program's ten words as the context
+   switch pushes them, lowest address first. */
+#define SAVED_AX 0
+#define SAVED_BX 2
+#define SAVED_CX 4
+#define SAVED_DX 6
+#define SAVED_BP 8
+#define SAVED_SI 10
+#define SAVED_DI 12
+#define SAVED_DS 14
+#define SAVED_ES 16
+#define SAVED_FLAGS 18
+#define SAVED_SIZE 20
 
 /* ResumeContext: SS, SP, resume point. */
 #define RESUME_SS 0

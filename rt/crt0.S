@@ -11,6 +11,8 @@
  *     ESP clear, as the C++ code compiled with -m16 expects;
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
+#include "rt/farcall.h"
+
     .code16
     .section .text.entry, "ax"
     .globl _start
@@ -94,7 +96,7 @@ no_memory_text:
     .data
     .balign 4
     .globl  FarDepth, FarCodeSegment, NearCodeSegment, FarReturns
-FarReturns:         .space 4 * 8
+FarReturns:         .space 4 * FAR_MAX_DEPTH
 FarDepth:           .word 0
 FarCodeSegment:     .word 0
 NearCodeSegment:    .word 0

@@ -11,7 +11,7 @@ TextAttr StatusAttrs[4];
 
 uint8_t MenuScreenSave[960];
 uint8_t CalcScreenSave[1696];
-FarPointer MenuSaveRef, CalcSaveRef;
+FarPtr MenuSaveRef, CalcSaveRef;
 
 namespace {
 // 01h switches between the first two attributes of StatusAttrs and is not

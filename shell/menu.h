@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "console/console.h"
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 
 extern TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 extern TextAttr StatusAttrs[4];
@@ -14,7 +14,7 @@ extern TextAttr StatusAttrs[4];
 // that start-up sets.
 extern uint8_t MenuScreenSave[960];
 extern uint8_t CalcScreenSave[1696];
-extern FarPointer MenuSaveRef, CalcSaveRef;
+extern FarPtr MenuSaveRef, CalcSaveRef;
 
 // The pop-up procedure registered for the hot key.
 void PopUpMenu(FarPtr registers);

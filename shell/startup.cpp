@@ -36,11 +36,6 @@ INIT_CODE void WriteTitleBlock()
     ConsoleWriteLine();
 }
 
-INIT_CODE FarPointer Reference(void* buffer)
-{
-    return FarPointer{NearOffset(buffer), OwnSegment()};
-}
-
 // The stack as it is at this moment: the pop-up runs on the program's own
 // stack, below start-up's frames, which are never returned to.
 static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
@@ -48,11 +43,6 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
     uint16_t ss, sp;
     asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
     return MakeFar(ss, sp);
-}
-
-INIT_CODE FarPtr Procedure(void (*proc)(FarPtr))
-{
-    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(proc)));
 }
 } // namespace
 
@@ -76,12 +66,12 @@ extern "C" INIT_CODE int ProgramEntry()
     WriteTitleBlock();
     SetDim();
 
-    MenuSaveRef = Reference(MenuScreenSave);
-    CalcSaveRef = Reference(CalcScreenSave);
+    MenuSaveRef = OwnFar(MenuScreenSave);
+    CalcSaveRef = OwnFar(CalcScreenSave);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     RegisterModule(ResidentId, 0);
-    if (DefinePopup(LeftShiftC, Procedure(PopUpMenu), CurrentStackTop(), 1)) {
+    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();

@@ -49,8 +49,8 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
     return c.str();
 }
 
-// A DOS 8.3 name for a build file: ORBISTRAND.COM becomes ORBISTRA.COM, as
-// DOS itself cuts a longer name.
+// A DOS 8.3 name for a build file: a name longer than eight letters is cut,
+// as DOS itself cuts it.
 std::string DosName(const std::string& name)
 {
     size_t dot = name.rfind('.');
@@ -104,11 +104,11 @@ bool DosboxMachine::PrepareDrive(std::string* error)
             *error = "cannot copy " + name + ": " + ec.message();
             return false;
         }
-        program |= name == "ORBISTRAND.COM";
+        program |= name == "ORBISTRA.COM";
         glyphs |= name == "GLYPHS.COM";
     }
     if (!program || !glyphs) {
-        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRAND.COM") + " in " + options_.comDir;
+        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
         return false;
     }
     std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);

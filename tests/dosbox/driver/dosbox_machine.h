@@ -14,7 +14,7 @@
 namespace dosbox {
 
 struct MachineOptions {
-    std::string comDir;        // the build folder: ORBISTRAND.COM and the fixtures
+    std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
     std::string glyphFile;     // calibration cache; made on first use
     int cycles = 20000;        // fixed emulated instructions per millisecond
     int settleMs = 400;        // a screen is stable when it holds this long
