@@ -39,6 +39,29 @@ INIT_CODE uint16_t ResidentParagraphs()
     return NearOffset(__resident_paragraphs);
 }
 
+namespace {
+constexpr uint16_t PspEnvironment = 0x2C;
+
+void FreeBlock(uint16_t segment)
+{
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x49;
+    r.es = segment;
+    intcall(0x21, r, nullptr);
+}
+
+// A resident program needs no environment: its strings go back to DOS (from
+// DOS 4 on, the block header of the program keeps its name for mem /c).
+INIT_CODE void FreeEnvironment(uint16_t psp)
+{
+    uint16_t env = PeekWord(psp, PspEnvironment);
+    if (env == 0) return;
+    FreeBlock(env);
+    PokeWord(psp, PspEnvironment, 0);
+}
+} // namespace
+
 INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
 {
     if (ConflictFound == 1) return false;
@@ -46,6 +69,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
     uint16_t available = uint16_t(PeekWord(psp, 0x02) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
+    FreeEnvironment(psp);
     ResidentFlag = 1;
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
@@ -77,14 +101,9 @@ bool UnloadResident()
         intcall(0x21, r, nullptr);
     }
     uint16_t psp = OwnSegment();
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = PeekWord(psp, 0x2C);
-    intcall(0x21, r, nullptr);
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = psp;
-    intcall(0x21, r, nullptr);
+    uint16_t env = PeekWord(psp, PspEnvironment);
+    if (env != 0) FreeBlock(env);
+    FreeBlock(psp);
     return true;
 }
 
