@@ -7,6 +7,7 @@
 #include "platform/exit.h"
 #include "platform/platform.h"
 #include "rt/stay_resident.h"
+#include "resident/placement.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
@@ -62,7 +63,7 @@ INIT_CODE void FreeEnvironment(uint16_t psp)
 }
 } // namespace
 
-INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
+INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest)
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
@@ -71,6 +72,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
 
     FreeEnvironment(psp);
     ResidentFlag = 1;
+    PlaceResident(highest, paragraphs);
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
@@ -103,7 +105,10 @@ bool UnloadResident()
     uint16_t psp = OwnSegment();
     uint16_t env = PeekWord(psp, PspEnvironment);
     if (env != 0) FreeBlock(env);
-    FreeBlock(psp);
+    if (XmsBlockSegment != 0)
+        ReleaseXmsBlock(XmsBlockSegment);
+    else
+        FreeBlock(psp);
     return true;
 }
 

@@ -68,6 +68,8 @@ extern "C" INIT_CODE int ProgramEntry()
 
     MenuSaveRef = OwnFar(MenuScreenSave);
     CalcSaveRef = OwnFar(CalcScreenSave);
+    RelocateWhenMoved(&MenuSaveRef);
+    RelocateWhenMoved(&CalcSaveRef);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     RegisterModule(ResidentId, 0);
