@@ -187,3 +187,32 @@ TEST(ResidentOnEmulatedPc, EnvironmentGivenBackNameKept)
         EXPECT_EQ(std::string(owned[0].name), major >= 4 ? "ORBISTRA" : std::string(8, '\0').c_str());
     }
 }
+
+// While a pop-up runs, DOS works for the resident copy: its PSP is the
+// current one and its disk transfer area in force, wherever the copy lives (conventional memory, DOS's upper
+// memory, the XMS driver's); afterwards the interrupted program's again.
+TEST(ResidentOnEmulatedPc, PopupRunsUnderTheCopysPsp)
+{
+    for (emu::UpperMemory upper : {emu::UpperMemory::None, emu::UpperMemory::Dos, emu::UpperMemory::Xms}) {
+        emu::PcConfig c;
+        c.machine.upper = upper;
+        c.machine.upperParagraphs = 0x1400;
+        emu::Pc pc(c);
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        uint16_t copy = uint16_t(pc.Vector(0x16) >> 16);
+        EXPECT_EQ(copy >= 0xA000, upper != emu::UpperMemory::None);
+        ASSERT_TRUE(pc.RunCommand("hookvec 60"));   // a program waiting for a key
+        uint16_t program = pc.GetDos().CurrentPsp();
+        pc.HotKey();
+        pc.Ticks(3);
+        ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+        EXPECT_EQ(pc.GetDos().CurrentPsp(), copy) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaSegment(), copy) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaOffset(), 0x80) << int(upper);
+        pc.Key("Esc");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.GetDos().CurrentPsp(), program) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaSegment(), program) << int(upper);
+    }
+}
