@@ -10,8 +10,10 @@ namespace emu {
 namespace {
 // Words at the ROM's start: the handler of each vector, then the entries
 // of the mouse driver, the shell and the shell's return point.
-constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204;
-constexpr uint16_t RomMultiplexEntry = 0x206;
+constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204,
+                   RomEmsDriver = 0x206, RomMultiplexEntry = 0x208;
+// The EMS driver's device header: its entry follows the 18 bytes.
+constexpr uint16_t DeviceHeaderSize = 0x12;
 } // namespace
 
 Machine::Machine() : memory_(MemorySize) { Reset(); }
@@ -35,6 +37,13 @@ void Machine::LoadRom()
     // programs, 41h/46h fixed disk parameters, 43h the EGA font).
     for (uint32_t v : {0x1Du, 0x1Eu, 0x1Fu, 0x41u, 0x43u, 0x46u}) Write32(v * 4, 0);
     for (uint32_t v = 0x60; v <= 0x67; ++v) Write32(v * 4, 0);
+    // The EMS driver: vector 67h in the segment of its device header, as a
+    // driver loaded by CONFIG.SYS leaves it.
+    if (config_.ems != EmsKind::None) {
+        uint16_t header = Read16(Linear(ROM_SEGMENT, RomEmsDriver));
+        Write16(0x67 * 4, DeviceHeaderSize);
+        Write16(0x67 * 4 + 2, uint16_t(ROM_SEGMENT + header / 16));
+    }
 }
 
 uint16_t Machine::RomShellStart() const { return Read16(Linear(ROM_SEGMENT, RomShellEntry)); }
@@ -74,8 +83,12 @@ void Machine::Reset(const MachineConfig& config)
     SetVideoMode(config.videoMode);
     dos_.Reset(config.dosMajor, config.dosMinor);
     xmsUpperBlocks_.clear();
-    if (config.upper == UpperMemory::Dos && config.dosMajor >= 5 && config.upperParagraphs)
-        dos_.AddUpperMemory(UpperMemorySegment, config.upperParagraphs);
+    // With an EMS driver, upper memory ends where its page frame begins.
+    if (config_.ems != EmsKind::None && config_.upperParagraphs > EmsFrameSegment - UpperMemorySegment)
+        config_.upperParagraphs = uint16_t(EmsFrameSegment - UpperMemorySegment);
+    if (config_.upper == UpperMemory::Dos && config_.dosMajor >= 5 && config_.upperParagraphs)
+        dos_.AddUpperMemory(UpperMemorySegment, config_.upperParagraphs);
+    ems_.Reset(config.ems);
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& r)
@@ -98,6 +111,7 @@ void Machine::Interrupt(uint8_t vector, Regs& r)
     case 0x25: case 0x26: Int25(r); break;
     case 0x2F: Int2F(r); break;
     case 0x33: if (config_.mouse == MouseKind::Present) Int33(r); break;
+    case 0x67: if (ems_.Present()) ems_.Int67(r); break;
     default: break;   // a service this machine does not have: nothing happens
     }
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 #include "emu/dos.h"
+#include "emu/ems.h"
 #include "platform/regs.h"
 
 namespace emu {
@@ -87,6 +88,7 @@ struct MachineConfig {
     bool enhancedKeyboard = true;
     UpperMemory upper = UpperMemory::None;
     uint16_t upperParagraphs = 0x1000;   // at D000h; 0: the XMS driver has no upper memory
+    EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
 };
 
 struct MouseCall {
@@ -103,6 +105,8 @@ public:
     const MachineConfig& Config() const { return config_; }
     Dos& DosServices() { return dos_; }
     const Dos& DosServices() const { return dos_; }
+    Ems& ExpandedMemory() { return ems_; }
+    const Ems& ExpandedMemory() const { return ems_; }
 
     // Entries of the ROM that the CPU part starts at.
     uint16_t RomShellStart() const;
@@ -246,6 +250,7 @@ private:
     MachineConfig config_;
     std::vector<std::pair<uint16_t, uint16_t>> xmsUpperBlocks_;
     Dos dos_{*this};
+    Ems ems_{*this};
     bool cpuAttached_ = false;
     uint64_t timerPeriods_ = 0;
     uint64_t lastEmptyKeyRead_ = 0, lastKeyByte_ = 0;

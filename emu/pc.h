@@ -97,6 +97,9 @@ public:
 
     // --- settings while running -------------------------------------------------------
     void SetDiskBusyTicks(uint32_t ticks) { machine_.SetDiskBusyTicks(ticks); }
+    // Each later call of interrupt 67h takes this many timer ticks.
+    void SetEmsBusyTicks(uint32_t ticks) { machine_.ExpandedMemory().SetBusyTicks(ticks); }
+    Ems& ExpandedMemory() { return machine_.ExpandedMemory(); }
     void SetInDos(uint8_t v) { machine_.DosServices().SetInDos(v); }
     void SetCriticalError(uint8_t v) { machine_.DosServices().SetCriticalError(v); }
 

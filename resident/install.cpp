@@ -3,6 +3,7 @@
 #include "platform/exit.h"
 #include "platform/platform.h"
 #include "resident/handlers.h"
+#include "resident/layout.h"
 #include "resident/resident.h"
 
 namespace {
@@ -39,6 +40,7 @@ enum HookCondition : uint8_t {
     Always,
     MouseDriverPresent,   // vector 33h (0000:00CC) is not zero
     DosTenOrLater,        // DOS major version 10 or more
+    EmsDriverPresent,     // vector 67h (0000:019C) is not zero
 };
 
 struct HandlerHook {
@@ -62,6 +64,7 @@ INIT_DATA constexpr HandlerHook Hooks[] = {
     {0x10, 4, DosTenOrLater, ServiceWrapper10},        // video
     {0x14, 6, DosTenOrLater, ServiceWrapper14},        // serial port
     {0x17, 8, DosTenOrLater, ServiceWrapper17},        // printer
+    {0x67, 14, EmsDriverPresent, ServiceWrapper67},    // expanded memory: no pop-up inside its calls
 };
 
 INIT_CODE bool Applies(HookCondition when)
@@ -69,8 +72,19 @@ INIT_CODE bool Applies(HookCondition when)
     switch (when) {
     case MouseDriverPresent: return PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0;
     case DosTenOrLater: return (DosVersion >> 8) >= 10;
+    case EmsDriverPresent: return PeekWord(0, 0x19C) != 0 || PeekWord(0, 0x19E) != 0;
     default: return true;
     }
+}
+
+// The far address a hook puts into the vector table; interrupt 67h's is
+// the entry that keeps the manager's device name in its segment.
+INIT_CODE FarPtr HandlerAddress(void (*handler)())
+{
+    if (handler != ServiceWrapper67) return OwnFar(handler);
+    EmsEntrySegment = OwnSegment();
+    uint16_t off = NearOffset(EmsEntry);
+    return MakeFar(uint16_t(OwnSegment() + off / 16), uint16_t(off % 16 + EMS_ENTRY_JUMP));
 }
 } // namespace
 
@@ -95,6 +109,6 @@ INIT_CODE void InstallHandlers()
     CaptureSystemState();
 
     for (const HandlerHook& h : Hooks)
-        if (Applies(h.when)) HookOrHalt(h.vector, h.slot, OwnFar(h.handler));
+        if (Applies(h.when)) HookOrHalt(h.vector, h.slot, HandlerAddress(h.handler));
     HandlersInstalled = 1;
 }

@@ -6,6 +6,7 @@
 // the start-up-only code and data behind it go back to DOS.
 #include "platform/exit.h"
 #include "platform/platform.h"
+#include "platform/psp.h"
 #include "rt/stay_resident.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
@@ -41,8 +42,6 @@ INIT_CODE uint16_t ResidentParagraphs()
 }
 
 namespace {
-constexpr uint16_t PspEnvironment = 0x2C;
-
 void FreeBlock(uint16_t segment)
 {
     Regs r;
@@ -56,10 +55,10 @@ void FreeBlock(uint16_t segment)
 // DOS 4 on, the block header of the program keeps its name for mem /c).
 INIT_CODE void FreeEnvironment(uint16_t psp)
 {
-    uint16_t env = PeekWord(psp, PspEnvironment);
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
     if (env == 0) return;
     FreeBlock(env);
-    PokeWord(psp, PspEnvironment, 0);
+    PokeWord(psp, PSP_ENVIRONMENT, 0);
 }
 } // namespace
 
@@ -67,7 +66,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
-    uint16_t available = uint16_t(PeekWord(psp, 0x02) - psp);
+    uint16_t available = uint16_t(PeekWord(psp, PSP_MEMORY_TOP) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     FreeEnvironment(psp);
@@ -103,7 +102,7 @@ bool UnloadResident()
         intcall(0x21, r, nullptr);
     }
     uint16_t psp = OwnSegment();
-    uint16_t env = PeekWord(psp, PspEnvironment);
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
     if (env != 0) FreeBlock(env);
     if (XmsBlockSegment != 0)
         ReleaseXmsBlock(XmsBlockSegment);

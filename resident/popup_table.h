@@ -55,7 +55,7 @@ extern uint8_t EnhancedKeyboard;
 extern uint8_t DosThreeOrLater;
 // The vectors found at start-up: the previous handler of each hook.
 extern FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
-    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33;
+    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33, PrevInt67;
 // The program's own vectors 02h, 34h to 3Eh, 75h (start-up) and 3Fh (the
 // first EnablePopups), put in place while a DOS pop-up runs.
 extern FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
