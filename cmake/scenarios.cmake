@@ -1,23 +1,27 @@
 # The scenarios of tests/scenarios/: one folder, and in each file the
 # machines it runs on, as its first step names them:
 #
-#   machines emu dosbox
+#   machines emu emu:umb dosbox dosbox:no_umb
+#
+# A name after a colon is the same machine set up otherwise: emu:umb with
+# upper memory, dosbox:no_umb without DOSBox's upper memory block.
 #
 # That line is the one place that says where a file runs (emu/scenario/
 # scenario.h reads it for the runners too). A machine's own folder, where its
 # runner is built, registers that machine's tests:
 #
-# orbis_scenario_tests(<machine> COMMAND <runner> [<arg>...] [PROPERTIES <name> <value>...])
-#   For every file whose machines line lists <machine>, the test
-#   <machine>_<file name> running "<runner> <arg>... <file>", labelled
-#   <machine>, with the ctest PROPERTIES given (which may set other LABELS).
+# orbis_scenario_tests(<machine>[:<setup>] COMMAND <runner> [<arg>...] [PROPERTIES <name> <value>...])
+#   For every file whose machines line lists that name, the test
+#   <machine>_<file name> (or <machine>_<file name>_<setup>) running
+#   "<runner> <arg>... <file>", labelled <machine>, with the ctest
+#   PROPERTIES given (which may set other LABELS).
 #
 # A file without a machines line, or one naming an unknown machine, stops the
 # configuration with its name.
 
 set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
 # The same names as KnownMachines in emu/scenario/scenario.cpp.
-set(ORBIS_MACHINES emu dosbox dosbox-x)
+set(ORBIS_MACHINES emu emu:umb dosbox dosbox:no_umb dosbox-x)
 
 # The machines that a scenario file's machines line names.
 function(orbis_scenario_machines file out)
@@ -45,13 +49,19 @@ function(orbis_scenario_tests machine)
   if(NOT arg_COMMAND)
     message(FATAL_ERROR "orbis_scenario_tests(${machine}): no COMMAND")
   endif()
+  string(REPLACE ":" ";" parts ${machine})
+  list(GET parts 0 base)
+  set(setup "")
+  if(machine MATCHES ":(.*)$")
+    set(setup _${CMAKE_MATCH_1})
+  endif()
   file(GLOB files CONFIGURE_DEPENDS ${ORBIS_SCENARIO_DIR}/*.scn)
   foreach(file IN LISTS files)
     orbis_scenario_machines(${file} machines)
     if(machine IN_LIST machines)
       get_filename_component(name ${file} NAME_WE)
-      add_test(NAME ${machine}_${name} COMMAND ${arg_COMMAND} ${file})
-      set_tests_properties(${machine}_${name} PROPERTIES LABELS ${machine} ${arg_PROPERTIES})
+      add_test(NAME ${base}_${name}${setup} COMMAND ${arg_COMMAND} ${file})
+      set_tests_properties(${base}_${name}${setup} PROPERTIES LABELS ${base} ${arg_PROPERTIES})
     endif()
   endforeach()
 endfunction()

@@ -128,7 +128,7 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
     for (const std::string& n : names) {
         bool known = false;
         for (const char* k : KnownMachines) known |= n == k;
-        if (!known) return "unknown machine \"" + n + "\" (emu, dosbox, dosbox-x)";
+        if (!known) return "unknown machine \"" + n + "\" (emu, emu:umb, dosbox, dosbox:no_umb, dosbox-x)";
         for (const std::string& seen : out)
             if (seen == n) return "machine \"" + n + "\" named twice";
         out.push_back(n);
@@ -138,13 +138,13 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[3] = {"emu", "dosbox", "dosbox-x"};
+const char* const KnownMachines[5] = {"emu", "emu:umb", "dosbox", "dosbox:no_umb", "dosbox-x"};
 
 bool Scenario::RunsOn(const std::string& machine) const
 {
     if (machines.empty()) return true;
     for (const std::string& m : machines)
-        if (m == machine) return true;
+        if (m == machine || m.compare(0, machine.size() + 1, machine + ":") == 0) return true;
     return false;
 }
 

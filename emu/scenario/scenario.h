@@ -23,10 +23,13 @@
 //
 // The machines line names where the file runs, and is the one place that
 // says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
-// (tests/dosbox/), "dosbox-x" DOSBox-X. Every file of tests/scenarios/ has
-// one (ctest registers one test per file and machine from it); a runner
-// refuses a file whose line leaves its machine out. A file without the line
-// (a runner's own check, a quick try) runs wherever it is given.
+// (tests/dosbox/), "dosbox-x" DOSBox-X; after a colon, the same machine
+// set up otherwise: "emu:umb" with upper memory (DOS=UMB, the XMS driver's
+// block), "dosbox:no_umb" DOSBox without its upper memory block. Every file
+// of tests/scenarios/ has the line (ctest registers one test per file and
+// name from it); a runner refuses a file whose line leaves its machine out.
+// A file without the line (a runner's own check, a quick try) runs
+// wherever it is given.
 #pragma once
 #include <map>
 #include <string>
@@ -63,14 +66,15 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[3];
+extern const char* const KnownMachines[5];
 
 struct Scenario {
     std::string name;     // file name, for reports
     std::vector<std::string> machines;   // as the machines line lists them; empty without one
     std::vector<Step> steps;
 
-    // The file is for `machine`: its machines line lists it, or it has none.
+    // The file is for `machine` ("emu", "dosbox", ...): its machines line
+    // lists it, alone or with a setup after a colon, or it has none.
     bool RunsOn(const std::string& machine) const;
     // Why a runner for `machine` does not run the file; empty when it does.
     std::string NotFor(const std::string& machine) const;

@@ -69,6 +69,14 @@ TEST(ScenarioReader, TheMachinesLine)
     EXPECT_EQ(s.NotFor("dosbox"), "m: not for dosbox: the file runs on emu dosbox-x");
     EXPECT_EQ(s.NotFor("emu"), "");
 
+    // A setup after the colon is still its machine; "dosbox-x" is not "dosbox".
+    ASSERT_TRUE(ParseScenario("machines dosbox:no_umb dosbox-x\n", "v", s, error)) << error;
+    EXPECT_TRUE(s.RunsOn("dosbox"));
+    EXPECT_FALSE(s.RunsOn("emu"));
+    ASSERT_TRUE(ParseScenario("machines dosbox-x emu:umb\n", "x", s, error)) << error;
+    EXPECT_FALSE(s.RunsOn("dosbox"));
+    EXPECT_TRUE(s.RunsOn("emu"));
+
     ASSERT_TRUE(ParseScenario("hotkey\n", "n", s, error)) << error;
     EXPECT_TRUE(s.machines.empty());
     for (const char* m : KnownMachines) EXPECT_TRUE(s.RunsOn(m)) << m;
@@ -98,7 +106,8 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
         {"run X\nmachines emu\n", "f:2: machines must be the first line"},
         {"machines\n", "f:1: machines needs at least one machine"},
-        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, dosbox, dosbox-x)"},
+        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:umb, dosbox, dosbox:no_umb, dosbox-x)"},
+        {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:umb, dosbox, dosbox:no_umb, dosbox-x)"},
         {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
     };
     for (const auto& c : cases) {
