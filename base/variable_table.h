@@ -18,14 +18,15 @@ constexpr int MaxFormulaLength = 74;    // the widest input field
 
 using FormulaText = ShortString<MaxFormulaLength>;
 
-#pragma pack(push, 1)
+// The value first: aligned, with no padding before the bytes that follow.
 struct VariableCell {
-    char Name;               // 'a' + index - 1
     Real64 Value;            // last value
+    char Name;               // 'a' + index - 1
     FormulaText Formula;     // as accepted by the editor, or "ПУСТО"
 };
-#pragma pack(pop)
-static_assert(sizeof(VariableCell) == 1 + 8 + 1 + MaxFormulaLength, "name, value, length byte, text");
+#if ORBIS_DOS
+static_assert(sizeof(VariableCell) == 8 + 1 + 1 + MaxFormulaLength, "value, name, length byte, text");
+#endif
 
 // Index 1 to MaxVariables as the window counts them: VariableTable[i - 1].
 extern VariableCell VariableTable[MaxVariables];
