@@ -18,7 +18,9 @@ constexpr int MaxFormulaLength = 74;    // the widest input field
 
 using FormulaText = ShortString<MaxFormulaLength>;
 
-// The value first: aligned, with no padding before the bytes that follow.
+// The value comes first, so that it lies on its natural boundary in every
+// cell: the code reads it through references, which an unaligned member
+// of a packed structure would not allow.
 struct VariableCell {
     Real64 Value;            // last value
     char Name;               // 'a' + index - 1
