@@ -39,8 +39,11 @@ constexpr XKey XKeys[0x59] = {
     {"F12", nullptr},                                                                                           // 58
 };
 
-// Pause between two key events, as a quick typist leaves (seconds).
+// Pause between two key events, as a quick typist leaves (seconds); the
+// driver's own commands to DOSBox's shell (the exit code's IF, CLS) go out
+// faster: they test nothing of the program, and the shell reads a line.
 constexpr const char* KeyGap = "0.03";
+constexpr const char* ShellKeyGap = "0.01";
 
 // How long CLS may take to give back the prompt on a clear screen.
 constexpr int ClsBoundMs = 15000;
@@ -100,7 +103,7 @@ void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
     }
     if (!pending_.empty()) {
         pending_.push_back("sleep");
-        pending_.push_back(KeyGap);
+        pending_.push_back(keyGap_);
     }
     pending_.push_back(what);
     pending_.push_back(name);
@@ -109,30 +112,35 @@ void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
 void DosboxTarget::KeyDown(uint8_t scan, bool extended) { Queue("keydown", scan, extended); }
 void DosboxTarget::KeyUp(uint8_t scan, bool extended) { Queue("keyup", scan, extended); }
 
-// The keys of a text go out a few characters at a time, each group once
-// DOSBox has taken the one before, and the screen settles once at the end.
-// DOSBox reads every key event waiting in X at once into a keyboard buffer
-// of 32 scan codes and drops the rest: a long text sent while DOSBox lags
-// behind on a busy machine would lose keys.
+// The keys of a text go out in groups of at most 12 scan codes, each group
+// once DOSBox has taken the one before, and the screen settles once at the
+// end. DOSBox reads every key event waiting in X at once into a keyboard
+// buffer of 32 scan codes and drops the rest: a long text sent while DOSBox
+// lags behind on a busy machine would lose keys. A group and what may be
+// left of the one before stay below that.
 void DosboxTarget::Type(const std::string& text)
 {
-    constexpr size_t CharsAtOnce = 3;   // at most 12 scan codes, Shift included
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (i > 0 && i % CharsAtOnce == 0 && !pending_.empty() && trouble_.empty()) {
-            std::string error;
-            if (!machine_.SendKeysAndAwaitTaken(pending_, &error)) trouble_ = error;
-            pending_.clear();
-        }
+    constexpr int ScanCodesAtOnce = 12;
+    int group = 0;   // scan codes queued since the last group went out
+    for (char c : text) {
         scenario::KeyChord k;
         if (!scenario::KeyForChar(c, k)) {
             if (trouble_.empty()) trouble_ = std::string("no key types '") + c + "'";
             continue;
         }
-        if (k.modifiers & scenario::ModLeftShift) KeyDown(scenario::ScanLeftShift, false);
+        bool shift = k.modifiers & scenario::ModLeftShift;
+        int codes = (k.extended ? 4 : 2) + (shift ? 2 : 0);
+        if (group + codes > ScanCodesAtOnce && !pending_.empty() && trouble_.empty()) {
+            std::string error;
+            if (!machine_.SendKeysAndAwaitTaken(pending_, &error)) trouble_ = error;
+            pending_.clear();
+            group = 0;
+        }
+        group += codes;
+        if (shift) KeyDown(scenario::ScanLeftShift, false);
         KeyDown(k.scan, k.extended);
         KeyUp(k.scan, k.extended);
-        if (k.modifiers & scenario::ModLeftShift) KeyUp(scenario::ScanLeftShift, false);
+        if (shift) KeyUp(scenario::ScanLeftShift, false);
     }
     Settle();
 }
@@ -147,6 +155,14 @@ bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
     return trouble_.empty();
 }
 
+bool DosboxTarget::ShellCommand(const std::string& line, std::string& error)
+{
+    keyGap_ = ShellKeyGap;
+    bool ok = RunCommand(line, error);
+    keyGap_ = KeyGap;
+    return ok;
+}
+
 // DOS keeps the last program's exit code for IF ERRORLEVEL N, which holds
 // for every code from N up: the pair of tests singles out one code. The
 // answer is cleared away with CLS, which leaves the screen as at the start.
@@ -155,12 +171,12 @@ bool DosboxTarget::ExitCodeIs(int code, std::string& why)
 {
     std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
                           std::to_string(code + 1) + " echo " + ExitMarker(code);
-    if (!RunCommand(command, why)) return false;
+    if (!ShellCommand(command, why)) return false;
     if (!ShowsLine(Screen(), ExitMarker(code))) {
         why = "DOSBox's IF ERRORLEVEL does not find exit code " + std::to_string(code);
         return false;
     }
-    if (!RunCommand("cls", why)) return false;
+    if (!ShellCommand("cls", why)) return false;
     if (!machine_.AwaitClearPrompt(ClsBoundMs, &why)) {
         if (why.empty()) why = "no clear screen with the prompt after CLS";
         return false;

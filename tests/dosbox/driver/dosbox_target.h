@@ -40,10 +40,13 @@ public:
 
 private:
     void Queue(const char* what, uint8_t scan, bool extended);
+    // RunCommand for the driver's own command lines, typed faster.
+    bool ShellCommand(const std::string& line, std::string& error);
 
     MachineOptions options_;
     DosboxMachine machine_;
     std::vector<std::string> pending_;   // xdotool commands not sent yet
+    const char* keyGap_ = "0.03";        // between two key events (seconds)
     std::string trouble_;                // the first thing that went wrong
 };
 
