@@ -2,17 +2,19 @@
 // start-up. The image is position-independent within its segment (CS = DS =
 // SS, every near address an offset), so a copy at another segment runs as
 // it is; what names the segment itself is set right here: the two code
-// segments of the far calls, the PSP and disk transfer area of the pop-up's
-// DOS context, the pop-up table, the vector table and the vectors it
-// hooked, the module record and the link to it in the newest other
-// module's record, and the far pointers other parts asked to be kept
-// (RelocateWhenMoved). The copy gets its own PSP, the old one's with the end
-// of memory and the handle table pointer set to the new place, and owns
-// its block. The old copy keeps running start-up meanwhile: with pop-ups
+// segments of the far calls, the segment of interrupt 67h's far jump, the
+// PSP and disk transfer area of the pop-up's DOS context, the pop-up
+// table, the vector table and the vectors it hooked (interrupt 67h's by
+// its entry's own paragraph), the module record and the link to it in the
+// newest other module's record, and the far pointers other parts asked to
+// be kept (RelocateWhenMoved). The copy gets its own PSP, the old one's
+// with the end of memory and the handle table pointer set to the new place,
+// and owns its block. The old copy keeps running start-up meanwhile: with pop-ups
 // held back, its handlers only pass every interrupt on, and DOS gives its
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
 #include "platform/psp.h"
+#include "resident/handlers.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
 
@@ -35,9 +37,16 @@ constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
 
 struct Move {
     uint16_t from, to;
+    uint16_t paragraphs;   // the image's, from the PSP
 
-    // A far pointer into the old copy points into the new one.
-    INIT_CODE FarPtr Moved(FarPtr p) const { return FarSegment(p) == from ? MakeFar(to, FarOffset(p)) : p; }
+    // A far pointer into the old copy points into the new one. Not every
+    // such pointer has the PSP's segment: interrupt 67h's entry is named
+    // by its own paragraph.
+    INIT_CODE FarPtr Moved(FarPtr p) const
+    {
+        uint16_t into = uint16_t(FarSegment(p) - from);
+        return FarSegment(p) >= from && into < paragraphs ? MakeFar(uint16_t(to + into), FarOffset(p)) : p;
+    }
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
     INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
@@ -54,6 +63,8 @@ INIT_CODE void CopyImage(const Move& m)
     RestoreFlags(flags);
     m.Put(NearCodeSegment, m.to);
     m.Put(FarCodeSegment, farTo);
+    // The far jump of interrupt 67h's entry goes on in the copy.
+    if (EmsEntrySegment) m.Put(EmsEntrySegment, m.to);
 }
 
 INIT_CODE void RelocateData(const Move& m)
@@ -119,7 +130,7 @@ INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 
 INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
 {
-    Move m{OwnSegment(), block.psp};
+    Move m{OwnSegment(), block.psp, paragraphs};
     uint8_t popups = PopupsEnabled;
     PopupsEnabled = 0;   // the copy starts with pop-ups held back too
     XmsBlockSegment = block.fromXms ? block.segment : 0;
