@@ -74,7 +74,9 @@ bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& err
 {
     PcConfig config;
     config.folders = folders_;
-    if (!ConfigureFromSettings(settings, config, error)) return false;
+    scenario::MachineSettings all = settings;
+    for (const auto& [key, value] : defaults_) all.values.emplace(key, value);
+    if (!ConfigureFromSettings(all, config, error)) return false;
     pc_ = std::make_unique<Pc>(config);
     if (!pc_->Boot()) {
         error = "boot failed: " + pc_->Diagnostics();

@@ -7,14 +7,17 @@
 #include "platform/exit.h"
 #include "platform/platform.h"
 #include "rt/stay_resident.h"
+#include "resident/expanded_memory.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
 uint16_t StartStackSegment;
 ResumePoint ResumeContext;
 
-// rt/com.ld: the paragraphs from the PSP through the far code segment.
-extern "C" char __resident_paragraphs[];
+// rt/com.ld: the paragraphs from the PSP through the far code segment, and
+// through .bss alone; the far code's size and segment (rt/crt0.S).
+extern "C" char __resident_paragraphs[], __farcode_keep_paragraph[], __farcode_size[];
+extern "C" uint16_t FarCodeSegment;
 
 static uint16_t CurrentStackSegment()
 {
@@ -47,6 +50,9 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     ResidentFlag = 1;
+    // With expanded memory the far code lives there and is not kept here.
+    if (PlaceBodyInExpandedMemory(FarCodeSegment, NearOffset(__farcode_size)))
+        paragraphs = uint16_t(paragraphs - (ResidentParagraphs() - NearOffset(__farcode_keep_paragraph)));
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
@@ -85,6 +91,7 @@ bool UnloadResident()
     r.ah = 0x49;
     r.es = psp;
     intcall(0x21, r, nullptr);
+    ReleaseBodyAfterPopup();
     return true;
 }
 
@@ -95,5 +102,6 @@ void ResidentExit()
 {
     UnregisterModule();
     DisablePopups();
+    if (DosPopupActive == 0) ReleaseBody();
     if (ResidentFlag == 1 && DosPopupActive == 1 && UnloadResident()) EmergencyReturn();
 }

@@ -1,7 +1,9 @@
 // orbis-scenario: runs scenario files on the emulated PC.
 //
-//   orbis-scenario [-v] [--stats] [--folder DIR]... FILE...
+//   orbis-scenario [-v] [--stats] [--folder DIR]... [--machine KEY=VALUE]... FILE...
 //
+// --machine sets a machine setting for every file that does not set it
+// itself (--machine ems=yes runs them all with expanded memory).
 // --stats adds each file's emulated instructions, virtual time and host
 // time.
 // Exit status 0 when every expectation of every file held. The programs
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 #include "emu/pc_target.h"
@@ -17,14 +20,18 @@ int main(int argc, char** argv)
 {
     bool verbose = false, stats = false;
     std::vector<std::string> folders, files;
+    std::map<std::string, std::string> defaults;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-v")) verbose = true;
         else if (!std::strcmp(argv[i], "--stats")) stats = true;
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folders.push_back(argv[++i]);
-        else files.push_back(argv[i]);
+        else if (!std::strcmp(argv[i], "--machine") && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
+            std::string s = argv[++i];
+            defaults[s.substr(0, s.find('='))] = s.substr(s.find('=') + 1);
+        } else files.push_back(argv[i]);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... FILE...\n");
+        std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... [--machine KEY=VALUE]... FILE...\n");
         return 2;
     }
     int failed = 0;
@@ -37,6 +44,7 @@ int main(int argc, char** argv)
             continue;
         }
         emu::PcTarget target(folders);
+        target.SetDefaults(defaults);
         auto t0 = std::chrono::steady_clock::now();
         bool ok = scenario::RunScenario(s, target, log, verbose);
         double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
