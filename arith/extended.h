@@ -1,9 +1,7 @@
 // The program's own floating point: the x87 extended format and the IEEE
 // double, as plain integer structs, and their operations in software. The
 // same bits come out on every machine; no x87 instruction is ever executed.
-//
-// (Interface agreed for the engine and the window; the implementation
-// lives in arith/*.cpp.)
+// The engine, the console and the window use it; arith/*.cpp implement it.
 #pragma once
 #include <cstdint>
 

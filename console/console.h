@@ -28,6 +28,8 @@ void InitConsole();
 void RefreshVideoState();
 // The segment of the text screen in the current mode.
 uint16_t VideoSegment();
+// Modes 2 and 7 show no colours, but for the Hercules InColor card.
+bool IsMonochrome();
 
 // --- cursor -------------------------------------------------------------------
 void SetCursorNormal();
@@ -95,6 +97,8 @@ char ReadKeyChar();
 void ToneOn(uint16_t hz);
 void ToneOff();
 void PauseMs(uint16_t ms);
+// A tone of `hz` for `ms` milliseconds, then silence.
+void Beep(uint16_t hz, uint16_t ms);
 
 // --- text output at the cursor ---------------------------------------------------
 // In CurrentAttr; CR, LF, BS and BEL act; LF at the window's bottom scrolls
@@ -110,3 +114,7 @@ void ConsoleWrite(int32_t value, uint8_t width = 0);
 // half up at the last digit shown.
 void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
+// The texts of the two number writes above, without the padding to a width.
+using NumberText = ShortString<64>;
+void FormatInt(int32_t value, NumberText& out);
+void FormatReal(Real64 value, int8_t decimals, NumberText& out);

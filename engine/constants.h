@@ -3,10 +3,8 @@
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
+#include "engine/engine.h"   // MagnitudeLimit, 1E38
 
-// 1E38, the largest magnitude of a result, an argument or a sum: the 80-bit
-// value nearest to 10^38.
-constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
 // pi, pi/2 and 180/pi are the arithmetic's ExtendedPi, ExtendedHalfPi and
 // ExtendedDegreesPerRadian.
 

@@ -34,12 +34,6 @@ constexpr bool IsOperatorChar(char c)
 constexpr char At(TextView t, unsigned pos) { return t.chars[pos - 1]; }
 TextView View(LevelText t) { return TextView{t.chars, static_cast<uint8_t>(t.length)}; }
 
-bool Fail(uint8_t& code, uint8_t why)
-{
-    code = why;
-    return false;
-}
-
 // An operator of a flat level at `i`: every * / ^, and a + or - that is not
 // the sign of a literal's exponent.
 bool IsOperatorAt(TextView t, unsigned i)

@@ -9,12 +9,6 @@ namespace {
 // A function's own rule: false with `code` on refusal, else the value.
 using FunctionRule = bool (*)(const Extended& x, uint8_t& code, Extended& r);
 
-bool Refuse(uint8_t& code, uint8_t why)
-{
-    code = why;
-    return false;
-}
-
 // Truncation toward zero to 32 bits; callers have bounded x by LargestWhole.
 int32_t Trunc(const Extended& x)
 {
@@ -50,28 +44,28 @@ bool FnCos(const Extended& x, uint8_t&, Extended& r)
 // the bound, where a wrapped sum would miss the odd multiples of 90 degrees.
 bool FnTg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Fail(code, ErrInvalidArgument);
     Extended s = Sin(Radians(x));
     if (IsZero(s)) {
         r = Int(0);
         return true;
     }
     Extended c = Cos(Radians(x));
-    if (QuotientTooLarge(s, c)) return Refuse(code, ErrResultTooLarge);
+    if (QuotientTooLarge(s, c)) return Fail(code, ErrResultTooLarge);
     r = Div(s, c);
     return true;
 }
 
 bool FnCtg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (IsWhole(x) && Trunc(x) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    if (IsWhole(x) && Trunc(x) % 180 == 0) return Fail(code, ErrInvalidArgument);
     Extended c = Cos(Radians(x));
     if (IsZero(c)) {
         r = Int(0);
         return true;
     }
     Extended s = Sin(Radians(x));
-    if (QuotientTooLarge(c, s)) return Refuse(code, ErrResultTooLarge);
+    if (QuotientTooLarge(c, s)) return Fail(code, ErrResultTooLarge);
     r = Div(c, s);
     return true;
 }
@@ -81,7 +75,7 @@ Extended ArcSinRadians(const Extended& x) { return Atan(Div(x, Sqrt(Sub(Int(1), 
 
 bool FnArcSin(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Greater(Abs(x), Int(1))) return Fail(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(90);
     else if (Equal(x, Int(-1))) r = Int(-90);
     else r = Div(Mul(ArcSinRadians(x), Int(180)), ExtendedPi);
@@ -90,7 +84,7 @@ bool FnArcSin(const Extended& x, uint8_t& code, Extended& r)
 
 bool FnArcCos(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Greater(Abs(x), Int(1))) return Fail(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(0);
     else if (Equal(x, Int(-1))) r = Int(180);
     else r = Mul(Sub(ExtendedHalfPi, ArcSinRadians(x)), ExtendedDegreesPerRadian);
@@ -111,35 +105,35 @@ bool FnArcCtg(const Extended& x, uint8_t&, Extended& r)
 
 bool FnLg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (!Greater(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Div(Ln(x), Ln(Int(10)));
     return true;
 }
 
 bool FnLn(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (!Greater(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Ln(x);
     return true;
 }
 
 bool FnExp(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(x, LnMagnitudeLimit())) return Refuse(code, ErrResultTooLarge);
+    if (Greater(x, LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
     r = Greater(x, Int(UnderflowExponent)) ? Exp(x) : Int(0);
     return true;
 }
 
 bool FnSqrt(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Less(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (Less(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Sqrt(x);
     return true;
 }
 
 bool FnSqr(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), FromReal64(SqrBound))) return Refuse(code, ErrResultTooLarge);
+    if (Greater(Abs(x), FromReal64(SqrBound))) return Fail(code, ErrResultTooLarge);
     r = Mul(x, x);
     return true;
 }
@@ -235,11 +229,11 @@ bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result)
         }
     if (!f) {
         result = Real64{0};
-        return Refuse(code, ErrInputError);
+        return Fail(code, ErrInputError);
     }
     Extended a = FromReal64(x);
-    if (Greater(Abs(a), MagnitudeLimit)) return Refuse(code, ErrArgumentTooLarge);
-    if (!WithinBound(f->bound, Abs(a))) return Refuse(code, ErrArgumentTooLarge);
+    if (Greater(Abs(a), MagnitudeLimit)) return Fail(code, ErrArgumentTooLarge);
+    if (!WithinBound(f->bound, Abs(a))) return Fail(code, ErrArgumentTooLarge);
     Extended r;
     if (!f->rule(a, code, r)) return false;
     result = ToReal64(r);

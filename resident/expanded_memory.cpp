@@ -131,14 +131,13 @@ extern "C" void RestoreInterruptedMapping()
     }
 }
 
-void ReleaseBodyAfterPopup()
-{
-    if (BodyHandle != 0) ReleasePending = 1;
-}
-
 void ReleaseBody()
 {
-    if (BodyHandle == 0 || BodyMapped) return;
+    if (BodyHandle == 0) return;
+    if (BodyMapped) {   // inside a pop-up: once the mapping is back
+        ReleasePending = 1;
+        return;
+    }
     FreePages(BodyHandle);
     BodyHandle = 0;
 }

@@ -26,8 +26,6 @@ void RestoreInterruptedMapping();
 // makes the frame its segment. False, with nothing taken, when there is no
 // LIM 4.0 driver or it refuses the pages or a mapping.
 bool PlaceBodyInExpandedMemory(uint16_t segment, uint16_t bytes);
-// Unloading inside a pop-up: the pages go back once the mapping has.
-void ReleaseBodyAfterPopup();
-// An exit outside a pop-up (start-up failing after the placement): the
-// pages go back now.
+// Unloading, or an exit after the placement: the pages go back to the
+// driver; inside a pop-up only once the interrupted program's mapping has.
 void ReleaseBody();

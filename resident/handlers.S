@@ -2,8 +2,9 @@
  * context switch. Everything here runs on the interrupted program's stack
  * (until the switch to the pop-up's stack) with the interrupted program's
  * segment registers: all of our own state is reached through CS, which is
- * our segment in this tiny-model program, and every register changed is
- * put back.
+ * the near segment (this code and all of the program's data; only the far
+ * code of the arithmetic and the engine lies elsewhere), and every register
+ * changed is put back.
  *
  * A handler that calls its previous handler takes the caller's return
  * address off the interrupt frame and keeps it in two words of its own
@@ -12,6 +13,7 @@
  * BusyMask sends a nested call straight to the previous handler, so the two
  * words are never needed twice at once.
  */
+#include "platform/bda.h"
 #include "resident/layout.h"
 
 /* StartPopup pushes SavedRegisters word by word, Flags first. */
@@ -99,9 +101,9 @@ KeyboardHandler:
     pushw   %ax
     pushw   %bx
     pushw   %ds
-    movw    $0x40, %ax
+    movw    $BDA_SEGMENT, %ax
     movw    %ax, %ds
-    movb    0x17, %ah
+    movb    BDA_SHIFT_STATE, %ah
     andb    $0x0F, %ah          /* Right Shift, Left Shift, Ctrl, Alt */
     jz      .Lkb_pass
     inb     $0x60, %al
@@ -214,6 +216,7 @@ KeyServiceHandler:
     je      .Lks_query_store
     testw   $BUSY_INT16, %cs:BusyMask
     jnz     .Lks_chain
+    call    FeedTypedKeys       /* keys typed by the pop-up, a piece at a time */
     cmpb    $0x00, %ah
     je      .Lks_wait
     cmpb    $0x10, %ah
@@ -279,7 +282,7 @@ KeyServiceHandler:
     jne     .Lks_chain
     movw    $ANSWER_STORE, %ax
     pushw   %ds
-    pushw   $0x40
+    pushw   $BDA_SEGMENT
     popw    %ds
     movw    $OwnModule, BDA_INTRA_APP
     movw    %cs, BDA_INTRA_APP + 2

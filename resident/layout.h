@@ -66,6 +66,15 @@
 #define ANSWER_HEAD 0x0F0F
 #define QUERY_STORE 0xE0E0
 #define ANSWER_STORE 0x1F1F
-#define BDA_INTRA_APP 0xF0
+
+/* A second start's request to the resident copy, through the Entry of its
+   module record, called as an interrupt: AX = UNLOAD_REQUEST; the answer
+   AX = UNLOAD_ANSWER with BL = one of the outcomes. An entry that does not
+   know the request (an IRET) leaves AX as it was. */
+#define UNLOAD_REQUEST 0xD0D0
+#define UNLOAD_ANSWER 0x2F2F
+#define UNLOAD_DONE 0      /* unhooked, out of the module list, memory freed */
+#define UNLOAD_REFUSED 1   /* a later program holds one of its vectors */
+#define UNLOAD_BUSY 2      /* a pop-up is starting or running */
 
 #endif

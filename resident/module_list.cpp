@@ -3,6 +3,7 @@
 // (answer 0F0Fh, ES:DI); E0E0h asks it to store the address in the BIOS's
 // intra-application area at 0040:00F0 instead (answer 1F1Fh).
 #include "resident/module_list.h"
+#include "platform/bda.h"
 #include "platform/platform.h"
 
 ModuleRecord OwnModule;
@@ -14,7 +15,7 @@ constexpr ShortString<5> ResidentId = MakeString("ORBSr");
 extern "C" const uint8_t NoEntry = 0xCF;
 
 namespace {
-constexpr FarPtr IntraAppArea = MakeFar(0x40, BDA_INTRA_APP);
+constexpr FarPtr IntraAppArea = MakeFar(BDA_SEGMENT, BDA_INTRA_APP);
 
 // Fields of a record anywhere in memory.
 FarPtr RecordField(FarPtr record, uint16_t field) { return PeekFar(FarAdvance(record, field)); }

@@ -2,6 +2,7 @@
 // need, captured once before the program stays resident.
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
+#include "platform/bda.h"
 #include "platform/platform.h"
 
 PopupSlot PopupTable[POPUP_SLOTS];
@@ -124,7 +125,7 @@ INIT_CODE void CaptureSystemState()
     OwnDta = MakeFar(r.es, r.bx);
     OwnPsp = OwnSegment();   // a .COM: the PSP is the program's own segment
 
-    EnhancedKeyboard = (PeekByte(0x40, 0x96) & 0x10) ? 1 : 0;
+    EnhancedKeyboard = (PeekByte(BDA_SEGMENT, BDA_KEYBOARD_FLAGS3) & BDA_ENHANCED_KEYBOARD) ? 1 : 0;
 
     for (const CapturedVector& c : Captured) *c.into = GetVector(c.vector);
 

@@ -17,6 +17,17 @@ bool GoResident(uint16_t paragraphs, uint8_t exitCode);
 bool UnloadResident();
 void ResidentExit();
 
+// ORBISTRAND /U: the resident copy asked to unload itself (remote_unload.cpp).
+enum class RemoteUnload : uint8_t {
+    Done,          // unhooked, out of the module list, its memory freed
+    NotResident,   // no copy answers the module-list query
+    Refused,       // a later program holds one of its vectors
+    Busy,          // a pop-up of it is starting or running
+};
+RemoteUnload UnloadResidentCopy();
+// The request entry of this program's module record (unload_request.S).
+extern "C" void UnloadRequestEntry();
+
 // Hooks every handler of the resident manager (once).
 void InstallHandlers();
 void HookOrHalt(uint8_t vector, uint8_t slot, FarPtr handler);

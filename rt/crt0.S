@@ -11,6 +11,7 @@
  *     ESP clear, as the C++ code compiled with -m16 expects;
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
+#include "platform/psp.h"
 #include "rt/farcall.h"
 
     .code16
@@ -22,8 +23,8 @@ _start:
     movw    %ax, %ds
     movw    %ax, %es
 
-    /* PSP:0002 holds the first segment past the program's memory block. */
-    movw    0x0002, %ax
+    /* The PSP holds the first segment past the program's memory block. */
+    movw    PSP_MEMORY_TOP, %ax
     movw    %cs, %dx
     subw    %dx, %ax
     cmpw    $__memory_paragraphs, %ax

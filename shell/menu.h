@@ -19,6 +19,7 @@ extern FarPtr MenuSaveRef, CalcSaveRef;
 // The pop-up procedure registered for the hot key.
 void PopUpMenu(FarPtr registers);
 
+// The menu's beep: 400 Hz for 400 ms.
 void Beep();
 uint16_t WaitKeyCode();
 void ChooseMenuColours();
@@ -26,4 +27,6 @@ void DrawMenu();
 void ClearMessageLine();
 void ShowMessage(TextView text);
 void ShowMessageAndWait(TextView text);
-void OpenCalculator();
+// True when the calculator was left with F2 (its value in ValueToType).
+bool OpenCalculator();
+extern NumberText ValueToType;

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
+#include "shell/command_actions.h"
+#include "shell/command_line.h"
 #include "platform/platform.h"
 #include "resident/resident.h"
 #include "shell/menu.h"
@@ -30,9 +32,9 @@ constexpr HotKey LeftShiftC = 0x022E;   // scan code 2Eh (C), shift mask 02h (Le
 INIT_CODE void WriteTitleBlock()
 {
     ConsoleWrite(ProgramTitle);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWrite(NoticeLineText);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWriteLine();
 }
 
@@ -53,9 +55,29 @@ INIT_CODE void StopWithMessage(TextView text)
     ExitProgram(1);
 }
 
+// The command line DOS left in the PSP at 80h (a length byte, then the
+// characters). A plain load, with or without a memory switch, goes on and
+// gets the first placement tier to try; everything else is done here,
+// after the title block, and ends the program before anything is hooked.
+INIT_CODE uint8_t ObeyCommandLine()
+{
+    char tail[127];
+    uint8_t length = PeekByte(OwnSegment(), 0x80);
+    if (length > sizeof tail) length = sizeof tail;
+    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(0x81 + i)));
+    CommandLine cl = ParseCommandLine(TextView{tail, length});
+    if (cl.Action == StartAction::Load) return cl.MemoryTier;
+    SetBright();
+    WriteTitleBlock();
+    SetDim();
+    ExitProgram(RunStartAction(cl));
+}
+
 extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
+    // 0: every placement tier from the first; 1 to 4: /M1 to /M4.
+    [[maybe_unused]] const uint8_t memoryTier = ObeyCommandLine();
     InitVariables();
     InitMouse();
     InitPrompt();
@@ -70,7 +92,8 @@ extern "C" INIT_CODE int ProgramEntry()
     CalcSaveRef = OwnFar(CalcScreenSave);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
-    RegisterModule(ResidentId, 0);
+    // The record's entry takes a second start's request to unload (/U).
+    RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
     if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();

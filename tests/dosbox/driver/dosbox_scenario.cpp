@@ -44,7 +44,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
-        else if (a == "-v") o->verbose = true;
+        else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
     }

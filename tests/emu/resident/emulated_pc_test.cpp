@@ -358,3 +358,17 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
     EXPECT_GT(count[1], count[0]);
     EXPECT_LT(added, 600u);
 }
+
+// ORBISTRAND /U from the prompt unloads the resident copy outside any
+// pop-up: its EMS pages go back at once.
+TEST(ResidentOnEmulatedPc, UnloadFromThePromptFreesThePages)
+{
+    emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages - 2);
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND /U"));
+    EXPECT_EQ(pc.LastExitCode(), 0);
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
+    EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
+}
