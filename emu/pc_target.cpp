@@ -54,6 +54,15 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             else if (value == "3.2") config.machine.ems = EmsKind::Lim32;
             else if (value == "no") config.machine.ems = EmsKind::None;
             else ok = false;
+        } else if (key == "umb") {   // no, yes (DOS=UMB on DOS 5 and later), xms (the XMS driver's only)
+            if (value == "no") config.machine.upper = UpperMemory::None;
+            else if (value == "yes") config.machine.upper = UpperMemory::Dos;
+            else if (value == "xms") config.machine.upper = UpperMemory::Xms;
+            else ok = false;
+        } else if (key == "umbsize") {   // paragraphs of upper memory, hexadecimal; 0: none to give
+            int n;
+            ok = ParseNumber(value, 16, n) && n <= 0x2000 && n != 1;
+            if (ok) config.machine.upperParagraphs = uint16_t(n);
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;
@@ -67,6 +76,12 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             return false;
         }
     }
+    const MachineConfig& m = config.machine;
+    if (m.ems != EmsKind::None && m.upper != UpperMemory::None
+        && uint32_t(UpperMemorySegment) + m.upperParagraphs > EmsFrameSegment) {
+        error = "the upper memory would reach into the EMS page frame at E000h";
+        return false;
+    }
     return true;
 }
 
@@ -74,9 +89,7 @@ bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& err
 {
     PcConfig config;
     config.folders = folders_;
-    scenario::MachineSettings all = settings;
-    for (const auto& [key, value] : defaults_) all.values.emplace(key, value);
-    if (!ConfigureFromSettings(all, config, error)) return false;
+    if (!ConfigureFromSettings(settings, config, error)) return false;
     pc_ = std::make_unique<Pc>(config);
     if (!pc_->Boot()) {
         error = "boot failed: " + pc_->Diagnostics();

@@ -10,7 +10,6 @@
 //   ipt=N                                               instructions per timer tick
 //   ems=no|yes|3.2                                      an EMS driver: none; LIM 4.0; LIM 3.2
 #pragma once
-#include <map>
 #include <memory>
 #include "emu/pc.h"
 #include "emu/scenario/target.h"
@@ -22,8 +21,6 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
 class PcTarget : public scenario::Target {
 public:
     explicit PcTarget(std::vector<std::string> folders = {}) : folders_(std::move(folders)) {}
-    // Settings for every scenario that does not set them itself.
-    void SetDefaults(const std::map<std::string, std::string>& defaults) { defaults_ = defaults; }
 
     bool Start(const scenario::MachineSettings& settings, std::string& error) override;
     void KeyDown(uint8_t scan, bool extended) override { pc_->KeyDown(scan, extended); }
@@ -42,7 +39,6 @@ public:
 
 private:
     std::vector<std::string> folders_;
-    std::map<std::string, std::string> defaults_;
     std::unique_ptr<Pc> pc_;
 };
 

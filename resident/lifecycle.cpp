@@ -9,16 +9,15 @@
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
 #include "resident/expanded_memory.h"
+#include "resident/placement.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
 uint16_t StartStackSegment;
 ResumePoint ResumeContext;
 
-// rt/com.ld: the paragraphs from the PSP through the far code segment, and
-// through .bss alone; the far code's size and segment (rt/crt0.S).
-extern "C" char __resident_paragraphs[], __farcode_keep_paragraph[], __farcode_size[];
-extern "C" uint16_t FarCodeSegment;
+// rt/com.ld: the paragraphs from the PSP through the far code segment.
+extern "C" char __resident_paragraphs[];
 
 static uint16_t CurrentStackSegment()
 {
@@ -43,17 +42,39 @@ INIT_CODE uint16_t ResidentParagraphs()
     return NearOffset(__resident_paragraphs);
 }
 
-INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
+namespace {
+constexpr uint16_t PspEnvironment = 0x2C;
+
+void FreeBlock(uint16_t segment)
+{
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x49;
+    r.es = segment;
+    intcall(0x21, r, nullptr);
+}
+
+// A resident program needs no environment: its strings go back to DOS (from
+// DOS 4 on, the block header of the program keeps its name for mem /c).
+INIT_CODE void FreeEnvironment(uint16_t psp)
+{
+    uint16_t env = PeekWord(psp, PspEnvironment);
+    if (env == 0) return;
+    FreeBlock(env);
+    PokeWord(psp, PspEnvironment, 0);
+}
+} // namespace
+
+INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest)
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
     uint16_t available = uint16_t(PeekWord(psp, PSP_MEMORY_TOP) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
+    FreeEnvironment(psp);
     ResidentFlag = 1;
-    // With expanded memory the far code lives there and is not kept here.
-    if (PlaceBodyInExpandedMemory(FarCodeSegment, NearOffset(__farcode_size)))
-        paragraphs = uint16_t(paragraphs - (ResidentParagraphs() - NearOffset(__farcode_keep_paragraph)));
+    PlaceResident(highest, paragraphs);   // may keep less: the far code in expanded memory
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
@@ -84,14 +105,12 @@ bool UnloadResident()
         intcall(0x21, r, nullptr);
     }
     uint16_t psp = OwnSegment();
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = PeekWord(psp, PSP_ENVIRONMENT);
-    intcall(0x21, r, nullptr);
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = psp;
-    intcall(0x21, r, nullptr);
+    uint16_t env = PeekWord(psp, PspEnvironment);
+    if (env != 0) FreeBlock(env);
+    if (XmsBlockSegment != 0)
+        ReleaseXmsBlock(XmsBlockSegment);
+    else
+        FreeBlock(psp);
     ReleaseBody();
     return true;
 }

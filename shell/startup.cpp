@@ -90,6 +90,8 @@ extern "C" INIT_CODE int ProgramEntry()
 
     MenuSaveRef = OwnFar(MenuScreenSave);
     CalcSaveRef = OwnFar(CalcScreenSave);
+    RelocateWhenMoved(&MenuSaveRef);
+    RelocateWhenMoved(&CalcSaveRef);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).

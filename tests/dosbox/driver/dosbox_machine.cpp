@@ -24,8 +24,9 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 
 // The DOSBox configuration: a plain VGA machine with the normal core at a
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
-// the screen shows code page 866.
-std::string Config(const std::string& work, const std::string& drive, int cycles)
+// the screen shows code page 866. XMS, EMS and the upper memory block as
+// DOSBox has them by default, the upper memory block off on request.
+std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
@@ -42,7 +43,9 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[joystick]\njoysticktype=none\n"
          "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
+         "[dos]\nxms=true\nems=true\numb="
+      << (upperMemory ? "true" : "false")
+      << "\nkeyboardlayout=none\n"
          "[autoexec]\n"
          "mount c \""
       << drive
@@ -126,7 +129,7 @@ bool DosboxMachine::PrepareDrive(std::string* error)
         *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
         return false;
     }
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);
+    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory);
     return true;
 }
 

@@ -19,6 +19,7 @@ struct MachineOptions {
     std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
     std::string glyphFile;     // calibration cache; made on first use
     int cycles = 20000;        // fixed emulated instructions per millisecond
+    bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
     // A screen has settled when it has held still over at least
     // settleFrames screenshots and settleMs with the cursor seen blinking,
     // or over noCursorMs with no cursor: DOSBox turns the cursor on and off

@@ -1,7 +1,7 @@
 // orbis-dosbox-scenario: runs scenario files against ORBISTRA.COM in DOSBox
 // (scripts/scenario --dosbox).
 //
-//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] FILE...
 //   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
@@ -14,6 +14,8 @@
 // --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
 // them to the glyph file (by default dosbox-glyphs.txt in DIR); a scenario
 // run makes that file itself when it is missing.
+//
+// --no-umb runs DOSBox without its upper memory block ([dos] umb=false).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
+        else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
@@ -100,7 +103,7 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] FILE...\n"
                         "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }

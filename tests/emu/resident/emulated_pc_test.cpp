@@ -372,3 +372,33 @@ TEST(ResidentOnEmulatedPc, UnloadFromThePromptFreesThePages)
     EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
     EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
 }
+
+namespace {
+// The blocks DOS's chain gives the resident program's PSP, for a machine.
+std::vector<emu::DosMemoryBlock> ResidentBlocks(const emu::PcConfig& config)
+{
+    emu::Pc pc(config);
+    EXPECT_TRUE(pc.Boot());
+    EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    uint16_t seg = pc.GetMachine().Read16(0x16 * 4 + 2);   // the keyboard service: ours
+    std::vector<emu::DosMemoryBlock> owned;
+    for (const emu::DosMemoryBlock& b : pc.GetDos().MemoryBlocks())
+        if (b.owner == seg) owned.push_back(b);
+    return owned;
+}
+} // namespace
+
+// Staying resident gives the environment back: one block is left, the
+// program's own, which from DOS 4 on carries the program's name.
+TEST(ResidentOnEmulatedPc, EnvironmentGivenBackNameKept)
+{
+    for (uint8_t major : {3, 5}) {
+        emu::PcConfig c;
+        c.machine.dosMajor = major;
+        c.machine.dosMinor = major == 3 ? 30 : 0;
+        std::vector<emu::DosMemoryBlock> owned = ResidentBlocks(c);
+        ASSERT_EQ(owned.size(), 1u) << "DOS " << int(major);
+        EXPECT_EQ(owned[0].mcb + 1, owned[0].owner);   // the PSP's own block
+        EXPECT_EQ(std::string(owned[0].name), major >= 4 ? "ORBISTRA" : std::string(8, '\0').c_str());
+    }
+}
