@@ -99,6 +99,9 @@ public:
     // --- processes ------------------------------------------------------------
     uint16_t CurrentPsp() const { return psp_; }
     void SetCurrentPsp(uint16_t psp) { psp_ = psp; }
+    // The disk transfer area: segment, offset.
+    uint16_t DtaSegment() const { return dtaSeg_; }
+    uint16_t DtaOffset() const { return dtaOff_; }
     // Builds a process for a .COM image: environment and program blocks,
     // the PSP with its command tail; the parent is the current process.
     // Sets the frame to the program's entry. False when memory is short.

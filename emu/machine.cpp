@@ -10,9 +10,8 @@ namespace emu {
 namespace {
 // Words at the ROM's start: the handler of each vector, then the entries
 // of the mouse driver, the shell and the shell's return point.
-constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204;
-constexpr uint16_t RomMultiplexEntry = 0x206;
-constexpr uint16_t RomEmsDriver = 0x20A;
+constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204,
+                   RomEmsDriver = 0x206, RomMultiplexEntry = 0x208;
 // The EMS driver's device header: its entry follows the 18 bytes.
 constexpr uint16_t DeviceHeaderSize = 0x12;
 } // namespace
@@ -83,10 +82,13 @@ void Machine::Reset(const MachineConfig& config)
     SetBda8(bda::KeyboardFlags3, config.enhancedKeyboard ? 0x10 : 0x00);
     SetVideoMode(config.videoMode);
     dos_.Reset(config.dosMajor, config.dosMinor);
-    ems_.Reset(config.ems);
     xmsUpperBlocks_.clear();
-    if (config.upper == UpperMemory::Dos && config.dosMajor >= 5 && config.upperParagraphs)
-        dos_.AddUpperMemory(UpperMemorySegment, config.upperParagraphs);
+    // With an EMS driver, upper memory ends where its page frame begins.
+    if (config_.ems != EmsKind::None && config_.upperParagraphs > EmsFrameSegment - UpperMemorySegment)
+        config_.upperParagraphs = uint16_t(EmsFrameSegment - UpperMemorySegment);
+    if (config_.upper == UpperMemory::Dos && config_.dosMajor >= 5 && config_.upperParagraphs)
+        dos_.AddUpperMemory(UpperMemorySegment, config_.upperParagraphs);
+    ems_.Reset(config.ems);
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& r)

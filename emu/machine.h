@@ -86,9 +86,9 @@ struct MachineConfig {
     Adapter adapter = Adapter::Vga;
     MouseKind mouse = MouseKind::Present;
     bool enhancedKeyboard = true;
-    EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
     UpperMemory upper = UpperMemory::None;
     uint16_t upperParagraphs = 0x1000;   // at D000h; 0: the XMS driver has no upper memory
+    EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
 };
 
 struct MouseCall {

@@ -49,11 +49,6 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             int n = 0;
             ok = value == "idle" || value == "busy" || ParseNumber(value, 10, n);
             config.diskBusyTicks = value == "busy" ? 18 : uint32_t(n);
-        } else if (key == "ems") {   // an EMS driver: LIM 4.0, LIM 3.2, or none
-            if (value == "yes") config.machine.ems = EmsKind::Lim40;
-            else if (value == "3.2") config.machine.ems = EmsKind::Lim32;
-            else if (value == "no") config.machine.ems = EmsKind::None;
-            else ok = false;
         } else if (key == "umb") {   // no, yes (DOS=UMB on DOS 5 and later), xms (the XMS driver's only)
             if (value == "no") config.machine.upper = UpperMemory::None;
             else if (value == "yes") config.machine.upper = UpperMemory::Dos;
@@ -63,6 +58,11 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             int n;
             ok = ParseNumber(value, 16, n) && n <= 0x2000 && n != 1;
             if (ok) config.machine.upperParagraphs = uint16_t(n);
+        } else if (key == "ems") {   // an EMS driver: LIM 4.0, LIM 3.2, or none
+            if (value == "yes") config.machine.ems = EmsKind::Lim40;
+            else if (value == "3.2") config.machine.ems = EmsKind::Lim32;
+            else if (value == "no") config.machine.ems = EmsKind::None;
+            else ok = false;
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;
@@ -75,12 +75,6 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             error = "the emulated PC cannot be set to " + key + "=" + value;
             return false;
         }
-    }
-    const MachineConfig& m = config.machine;
-    if (m.ems != EmsKind::None && m.upper != UpperMemory::None
-        && uint32_t(UpperMemorySegment) + m.upperParagraphs > EmsFrameSegment) {
-        error = "the upper memory would reach into the EMS page frame at E000h";
-        return false;
     }
     return true;
 }

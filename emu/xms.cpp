@@ -17,7 +17,7 @@ namespace emu {
 namespace {
 constexpr uint16_t ExtendedKb = 15 * 1024;   // a 16 MiB machine
 constexpr uint8_t ErrNotImplemented = 0x80, ErrSmallerUmb = 0xB0, ErrNoUmb = 0xB1, ErrBadUmb = 0xB2;
-constexpr uint16_t RomXmsEntry = 0x208;
+constexpr uint16_t RomXmsEntry = 0x20A;
 
 void Refuse(Regs& r, uint8_t error, uint16_t largest = 0)
 {

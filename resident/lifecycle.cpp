@@ -43,8 +43,6 @@ INIT_CODE uint16_t ResidentParagraphs()
 }
 
 namespace {
-constexpr uint16_t PspEnvironment = 0x2C;
-
 void FreeBlock(uint16_t segment)
 {
     Regs r;
@@ -58,10 +56,10 @@ void FreeBlock(uint16_t segment)
 // DOS 4 on, the block header of the program keeps its name for mem /c).
 INIT_CODE void FreeEnvironment(uint16_t psp)
 {
-    uint16_t env = PeekWord(psp, PspEnvironment);
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
     if (env == 0) return;
     FreeBlock(env);
-    PokeWord(psp, PspEnvironment, 0);
+    PokeWord(psp, PSP_ENVIRONMENT, 0);
 }
 } // namespace
 
@@ -105,7 +103,7 @@ bool UnloadResident()
         intcall(0x21, r, nullptr);
     }
     uint16_t psp = OwnSegment();
-    uint16_t env = PeekWord(psp, PspEnvironment);
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
     if (env != 0) FreeBlock(env);
     if (XmsBlockSegment != 0)
         ReleaseXmsBlock(XmsBlockSegment);

@@ -12,6 +12,7 @@
 // held back, its handlers only pass every interrupt on, and DOS gives its
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
+#include "platform/psp.h"
 #include "resident/expanded_memory.h"
 #include "resident/handlers.h"
 #include "resident/placement.h"
@@ -32,7 +33,6 @@ constexpr uint8_t MaxKeptPointers = 4;
 INIT_VAR FarPtr* keptPointers[MaxKeptPointers];
 INIT_VAR uint8_t keptCount;
 
-constexpr uint16_t PspMemoryEnd = 0x02, PspHandleTable = 0x34;
 constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
 
 struct Move {
@@ -87,8 +87,8 @@ INIT_CODE void RelocateData(const Move& m)
 // pointer to its handle table (DOS 3 and later) at the new place.
 INIT_CODE void MakePsp(const Move& m, uint16_t paragraphs)
 {
-    PokeWord(m.to, PspMemoryEnd, uint16_t(m.to + paragraphs));
-    FarPtr handles = MakeFar(m.to, PspHandleTable);
+    PokeWord(m.to, PSP_MEMORY_TOP, uint16_t(m.to + paragraphs));
+    FarPtr handles = MakeFar(m.to, PSP_HANDLE_TABLE);
     PokeFar(handles, m.Moved(PeekFar(handles)));
 }
 

@@ -44,8 +44,8 @@ rom_vectors:
     .endr
     .globl  rom_mouse_33, rom_shell_start, rom_shell_return
     .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
-    .word   service_0x2F, xms_entry                             /* with an XMS driver */
     .word   ems_driver
+    .word   service_0x2F, xms_entry                             /* with an XMS driver */
 
 plain_iret:
     iret
