@@ -263,47 +263,61 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
 }
 
 namespace {
+enum class Kept { All, WithoutFarCode, None };   // of the image, in conventional memory
 struct Placement {
     const char* what;
     emu::EmsKind ems;
+    emu::UpperMemory upper;
+    const char* command;
     uint16_t emsPages;   // taken by ORBISTRAND while resident
+    Kept kept;
 };
 constexpr Placement Placements[] = {
-    {"no expanded memory", emu::EmsKind::None, 0},
-    {"LIM 4.0: the far code in EMS", emu::EmsKind::Lim40, 2},
-    {"LIM 3.2: no 4Fh/50h, conventional memory", emu::EmsKind::Lim32, 0},
+    {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0: tier 2, the far code in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 2,
+     Kept::WithoutFarCode},
+    {"LIM 3.2 (no 4Fh/50h): tier 4", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 2, Kept::None},
+    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 2,
+     Kept::WithoutFarCode},
+    {"LIM 4.0 and upper memory, /M3", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M3", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
+    {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
+     2, Kept::None},
 };
 
-emu::PcConfig WithEms(emu::EmsKind kind)
+emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
 {
     emu::PcConfig config;
     config.machine.ems = kind;
+    config.machine.upper = upper;
     return config;
 }
 } // namespace
 
-// The conventional memory kept and the EMS pages taken in each placement;
-// the calculator works from the far code wherever it is, and unloading
-// gives back both.
+// The conventional memory kept and the EMS pages taken in each placement
+// (the first row is the whole image); the calculator works from the far
+// code wherever it is, and unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
-    uint32_t conventionalKept = 0;
+    uint32_t whole = 0;
     for (const Placement& p : Placements) {
         SCOPED_TRACE(p.what);
-        emu::Pc pc(WithEms(p.ems));
+        emu::Pc pc(WithEms(p.ems, p.upper));
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("tickwait 0"));
         uint32_t before = pc.FreeParagraphs();
-        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        ASSERT_TRUE(pc.RunCommand(p.command));
+        EXPECT_EQ(pc.LastExitCode(), 0);
         uint32_t kept = (before - pc.FreeParagraphs()) * 16;
         uint16_t pages = uint16_t(emu::EmsTotalPages - pc.ExpandedMemory().FreePages());
-        printf("%s: %u bytes of DOS memory kept, %u EMS pages taken\n", p.what, kept, pages);
+        printf("%s: %u bytes of conventional memory kept, %u EMS pages taken\n", p.what, kept, pages);
         EXPECT_EQ(pages, p.emsPages);
-        if (p.ems == emu::EmsKind::None) conventionalKept = kept;
-        if (p.emsPages) {
-            EXPECT_LT(kept + 16384u, conventionalKept);
-        } else {
-            EXPECT_EQ(kept, conventionalKept);
+        if (&p == &Placements[0]) whole = kept;
+        switch (p.kept) {
+        case Kept::All: EXPECT_EQ(kept, whole); break;
+        case Kept::WithoutFarCode: EXPECT_LT(kept + 16384u, whole); EXPECT_GT(kept, 0u); break;
+        case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
         pc.Key("c");
