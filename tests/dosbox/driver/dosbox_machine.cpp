@@ -1,4 +1,5 @@
 #include "tests/dosbox/driver/dosbox_machine.h"
+#include "tests/dosbox/driver/png.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -281,6 +282,12 @@ bool DosboxMachine::SendKeysAndAwaitTaken(const std::vector<std::string>& comman
 bool DosboxMachine::TypeLine(const std::string& text, std::string* error)
 {
     return Xdotool({"type", "--delay", "40", "--", text}, error) && Xdotool({"key", "Return"}, error);
+}
+
+bool DosboxMachine::SaveScreenshot(const std::string& path, std::string* error)
+{
+    Image image;
+    return Capture(&image, error) && WritePng(image, path, error);
 }
 
 bool DosboxMachine::Capture(Image* image, std::string* error)

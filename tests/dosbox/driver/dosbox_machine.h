@@ -67,6 +67,8 @@ public:
     // with the cursor after it (as after CLS), at most `boundMs`.
     bool AwaitClearPrompt(int boundMs, std::string* error);
     const Picture& Screen() const { return screen_; }
+    // The window's pixels as they are now, written as a PNG file.
+    bool SaveScreenshot(const std::string& path, std::string* error);
     const GlyphTable& Glyphs() const { return glyphs_; }
 
     // What DOSBox itself wrote (for failure reports).

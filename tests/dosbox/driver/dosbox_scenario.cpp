@@ -1,7 +1,7 @@
 // orbis-dosbox-scenario: runs scenario files against ORBISTRA.COM in DOSBox
 // (scripts/scenario --dosbox).
 //
-//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] FILE...
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] [--screenshot PNG] FILE...
 //   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
@@ -10,6 +10,9 @@
 // reader and runner as on the emulated PC. Exit status 0 when every
 // expectation of every file holds; 1 when one fails or a file asks for a
 // step DOSBox cannot do; 124 when a file runs past its time limit.
+//
+// --screenshot writes the DOSBox window as a PNG file once the (last) file
+// has passed.
 //
 // --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
 // them to the glyph file (by default dosbox-glyphs.txt in DIR); a scenario
@@ -34,6 +37,7 @@ struct Options {
     MachineOptions machine;
     unsigned timeoutSeconds = 120;
     bool calibrate = false, verbose = false;
+    std::string screenshot;   // a PNG of the screen after the file's last step
     std::vector<std::string> files;
 };
 
@@ -46,6 +50,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
+        else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
@@ -93,6 +98,10 @@ bool RunFile(const Options& o, const std::string& file)
         log += file + ": DOSBox driver: " + target.Trouble() + "\n";
         ok = false;
     }
+    if (ok && !o.screenshot.empty() && !target.SaveScreenshot(o.screenshot, &error)) {
+        log += file + ": screenshot: " + error + "\n";
+        ok = false;
+    }
     fputs(log.c_str(), ok ? stdout : stderr);
     return ok;
 }
@@ -103,7 +112,8 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] FILE...\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]\n"
+                        "                             [--screenshot PNG] FILE...\n"
                         "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }
