@@ -1,13 +1,14 @@
 # The two commands of the README:
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
+# and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
 
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build build-asan run test clean
+.PHONY: all setup build build-asan run test soak clean
 
 all: build
 
@@ -35,6 +36,15 @@ test: build build-asan
 	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE dosbox
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Long randomized runs, not part of make test (tests/soak/README.md): the
+# formula fuzz under the sanitizers, the 16-bit engine against the host's,
+# load and unload cycles and random pop-ups on the emulated PC. Prints its
+# figures; any fault fails it.
+soak: build build-asan
+	@cd $(ASAN_BUILD) && ./soak_formulas
+	@cd $(BUILD) && ./soak_engines
+	@cd $(BUILD) && ./soak_pc
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
