@@ -2,18 +2,18 @@
 // start-up. The image is position-independent within its segment (CS = DS =
 // SS, every near address an offset), so a copy at another segment runs as
 // it is; what names the segment itself is set right here: the two code
-// segments of the far calls, the segment of interrupt 67h's far jump, the
-// PSP and disk transfer area of the pop-up's DOS context, the pop-up
-// table, the vector table and the vectors it hooked (interrupt 67h's by
-// its entry's own paragraph), the module record and the link to it in the
-// newest other module's record, and the far pointers other parts asked to
-// be kept (RelocateWhenMoved). The copy gets its own PSP, the old one's
-// with the end of memory and the handle table pointer set to the new place,
-// and owns its block. The old copy keeps running start-up meanwhile: with pop-ups
+// segments of the far calls, the PSP and disk transfer area of the pop-up's
+// DOS context, the pop-up table, the vector table and the vectors it
+// hooked, the module record and the link to it in the newest other
+// module's record, and the far pointers other parts asked to be kept
+// (RelocateWhenMoved). The copy gets its own PSP, the old one's with the end
+// of memory and the handle table pointer set to the new place, and owns
+// its block. The old copy keeps running start-up meanwhile: with pop-ups
 // held back, its handlers only pass every interrupt on, and DOS gives its
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
 #include "platform/psp.h"
+#include "resident/expanded_memory.h"
 #include "resident/handlers.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
@@ -37,15 +37,14 @@ constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
 
 struct Move {
     uint16_t from, to;
-    uint16_t paragraphs;   // the image's, from the PSP
 
-    // A far pointer into the old copy points into the new one. Not every
-    // such pointer has the PSP's segment: interrupt 67h's entry is named
-    // by its own paragraph.
+    // A far pointer into the old copy points into the new one, under
+    // whatever segment value it was made (interrupt 67h's entry has one
+    // of its own, above ours).
     INIT_CODE FarPtr Moved(FarPtr p) const
     {
-        uint16_t into = uint16_t(FarSegment(p) - from);
-        return FarSegment(p) >= from && into < paragraphs ? MakeFar(uint16_t(to + into), FarOffset(p)) : p;
+        uint16_t s = FarSegment(p);
+        return s >= from && s - from < 0x1000 ? MakeFar(uint16_t(to + (s - from)), FarOffset(p)) : p;
     }
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
@@ -59,12 +58,12 @@ INIT_CODE void CopyImage(const Move& m)
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(m.to, 0, m.from, 0, NearOffset(__bss_end));
-    if (farSize) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    bool farHere = BodyHandle == 0;   // not in expanded memory
+    if (farSize && farHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
     RestoreFlags(flags);
     m.Put(NearCodeSegment, m.to);
-    m.Put(FarCodeSegment, farTo);
-    // The far jump of interrupt 67h's entry goes on in the copy.
-    if (EmsEntrySegment) m.Put(EmsEntrySegment, m.to);
+    if (farHere) m.Put(FarCodeSegment, farTo);
+    if (EmsEntrySegment != 0) m.Put(EmsEntrySegment, m.to);   // interrupt 67h's jump to its wrapper
 }
 
 INIT_CODE void RelocateData(const Move& m)
@@ -130,7 +129,7 @@ INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 
 INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
 {
-    Move m{OwnSegment(), block.psp, paragraphs};
+    Move m{OwnSegment(), block.psp};
     uint8_t popups = PopupsEnabled;
     PopupsEnabled = 0;   // the copy starts with pop-ups held back too
     XmsBlockSegment = block.fromXms ? block.segment : 0;
