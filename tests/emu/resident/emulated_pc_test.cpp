@@ -445,3 +445,32 @@ TEST(ResidentOnEmulatedPc, UnloadFromThePromptFreesThePages)
     EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
     EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
 }
+
+// A driver that refuses a step of the placement at start-up (the frame,
+// the save size, the pages, the mapping): ORBISTRAND goes on to the next
+// tier, here upper memory, takes no EMS page and works.
+TEST(ResidentOnEmulatedPc, RefusalsAtStartUpFallToTheNextTier)
+{
+    for (uint8_t function : {uint8_t(0x41), uint8_t(0x4F), uint8_t(0x43), uint8_t(0x50)}) {
+        SCOPED_TRACE(function);
+        emu::Pc pc(WithEms(emu::EmsKind::Lim40, emu::UpperMemory::Dos));
+        ASSERT_TRUE(pc.Boot());
+        pc.ExpandedMemory().FailFunction(function, 0x80);
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        EXPECT_EQ(pc.LastExitCode(), 0);
+        EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
+        EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
+        EXPECT_GE(pc.Vector(0x16) >> 16, 0xA000u);   // the whole image in the upper block
+        pc.ExpandedMemory().FailFunction(0, 0);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("6*7");
+        pc.Key("Enter");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.Text(9, 17, 6), "a = 42");
+        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 1u : 0u);   // no mapping at pop-up time
+        pc.Key("Esc");
+        pc.Key("Esc");
+    }
+}
