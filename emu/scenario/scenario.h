@@ -24,8 +24,10 @@
 // The machines line names where the file runs, and is the one place that
 // says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
 // (tests/dosbox/), "dosbox-x" DOSBox-X; after a colon, the same machine
-// set up otherwise: "emu:umb" with upper memory (DOS=UMB, the XMS driver's
-// block), "dosbox:no_umb" DOSBox without its upper memory block. Every file
+// set up otherwise: "emu:ems" with an EMS driver, "emu:ems_umb" with EMS
+// and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
+// the XMS driver's block), "dosbox:no_umb" DOSBox without its upper memory
+// block, "dosbox:no_ems_umb" without upper memory and EMS. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
 // name from it); a runner refuses a file whose line leaves its machine out.
 // A file without the line (a runner's own check, a quick try) runs
@@ -66,7 +68,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[5];
+extern const char* const KnownMachines[8];
 
 struct Scenario {
     std::string name;     // file name, for reports

@@ -1,7 +1,7 @@
 // orbis-dosbox-scenario: runs scenario files against ORBISTRA.COM in DOSBox
 // (scripts/scenario --dosbox).
 //
-//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v] [--screenshot PNG] FILE...
+//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v] [--screenshot PNG] FILE...
 //   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
@@ -18,7 +18,8 @@
 // them to the glyph file (by default dosbox-glyphs.txt in DIR); a scenario
 // run makes that file itself when it is missing.
 //
-// --no-umb runs DOSBox without its upper memory block ([dos] umb=false).
+// --no-umb runs DOSBox without its upper memory block ([dos] umb=false),
+// --no-ems without its EMS driver ([dos] ems=false).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +53,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--calibrate") o->calibrate = true;
         else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
+        else if (a == "--no-ems") o->machine.expandedMemory = false;   // DOSBox's [dos] ems=false
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
                         "                             [--screenshot PNG] FILE...\n"
                         "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
