@@ -149,8 +149,9 @@ uint32_t DeepestUse(const std::string& program, bool waitForIt)
     }
     EXPECT_EQ(pc.AtPrompt(), program.empty());
     CalculatorSession(pc);
-    if (program.empty())   // F2 typed a's value at the prompt
+    if (program.empty()) {   // F2 typed a's value at the prompt
         EXPECT_NE(pc.ScreenText().find("C:\\>13123"), std::string::npos) << pc.ScreenText();
+    }
     uint32_t used = stack.Used();
     std::printf("pop-up stack %s: %u of %u bytes used, %u left\n",
                 program.empty() ? "at the DOS prompt" : ("over " + program).c_str(), used, stack.Size(),
