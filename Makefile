@@ -1,5 +1,5 @@
 # The two commands of the README:
-#   make run    DOSBox with ORBISTRAND.COM loaded (the emulated PC in a terminal without a display)
+#   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
 # Each first runs scripts/setup, which installs missing Debian packages.
 

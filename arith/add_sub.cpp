@@ -3,7 +3,7 @@
 // bit far below the rounding place), so one rounding gives the IEEE result.
 #include "arith/wide.h"
 
-static Extended AddSigned(Extended a, Extended b, bool negateB)
+static Extended AddSigned(const Extended& a, const Extended& b, bool negateB)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     if (negateB) ub.sign = !ub.sign;
@@ -20,5 +20,5 @@ static Extended AddSigned(Extended a, Extended b, bool negateB)
     return WideToExtended(AddW(WideFromUnpacked(ua), WideFromUnpacked(ub)));
 }
 
-Extended Add(Extended a, Extended b) { return AddSigned(a, b, false); }
-Extended Sub(Extended a, Extended b) { return AddSigned(a, b, true); }
+Extended Add(const Extended& a, const Extended& b) { return AddSigned(a, b, false); }
+Extended Sub(const Extended& a, const Extended& b) { return AddSigned(a, b, true); }

@@ -1,30 +1,22 @@
 // Classification, sign operations and comparison.
 #include "arith/internal.h"
 
-bool IsNaN(Extended a)
+bool IsNaN(const Extended& a)
 {
     Kind k = Unpack(a).kind;
     return k == Kind::NaN || k == Kind::Invalid;
 }
 
-bool IsInfinite(Extended a) { return Unpack(a).kind == Kind::Infinite; }
-bool IsZero(Extended a) { return Unpack(a).kind == Kind::Zero; }
-bool SignBit(Extended a) { return (a.signExponent & 0x8000) != 0; }
+bool IsInfinite(const Extended& a) { return Unpack(a).kind == Kind::Infinite; }
+bool IsZero(const Extended& a) { return Unpack(a).kind == Kind::Zero; }
+bool SignBit(const Extended& a) { return (a.signExponent & 0x8000) != 0; }
 
 // Only the sign bit changes, NaNs included (as fchs and fabs do).
-Extended Neg(Extended a)
-{
-    a.signExponent ^= 0x8000;
-    return a;
-}
+Extended Neg(const Extended& a) { return Extended{a.significand, uint16_t(a.signExponent ^ 0x8000)}; }
 
-Extended Abs(Extended a)
-{
-    a.signExponent &= kMaxExponent;
-    return a;
-}
+Extended Abs(const Extended& a) { return Extended{a.significand, uint16_t(a.signExponent & kMaxExponent)}; }
 
-Ordering Compare(Extended a, Extended b)
+Ordering Compare(const Extended& a, const Extended& b)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     auto unordered = [](Kind k) { return k == Kind::NaN || k == Kind::Invalid; };

@@ -23,7 +23,7 @@ Extended FromMagnitude(bool sign, uint64_t m)
 
 }  // namespace
 
-Real64 ToReal64(Extended a)
+Real64 ToReal64(const Extended& a)
 {
     Unpacked u = Unpack(a);
     uint64_t sign = u.sign ? kDoubleSign : 0;
@@ -83,7 +83,7 @@ Extended FromInt64(int64_t v)
 }
 
 // Whole numbers in Extended, truncated or rounded half to even.
-static Extended RoundToWhole(Extended a, bool nearest)
+static Extended RoundToWhole(const Extended& a, bool nearest)
 {
     Unpacked u = Unpack(a);
     Extended nan;
@@ -118,7 +118,7 @@ static Extended RoundToWhole(Extended a, bool nearest)
 }
 
 // The whole number first, then its 32-bit value when it has one.
-static int32_t ToInt32(Extended a, bool nearest, bool& ok)
+static int32_t ToInt32(const Extended& a, bool nearest, bool& ok)
 {
     Unpacked u = Unpack(RoundToWhole(a, nearest));
     ok = u.kind == Kind::Zero;
@@ -131,13 +131,13 @@ static int32_t ToInt32(Extended a, bool nearest, bool& ok)
     return u.sign ? int32_t(0 - whole) : int32_t(whole);
 }
 
-int32_t ToInt32Trunc(Extended a, bool& ok) { return ToInt32(a, false, ok); }
-int32_t ToInt32Round(Extended a, bool& ok) { return ToInt32(a, true, ok); }
+int32_t ToInt32Trunc(const Extended& a, bool& ok) { return ToInt32(a, false, ok); }
+int32_t ToInt32Round(const Extended& a, bool& ok) { return ToInt32(a, true, ok); }
 
-Extended WholePart(Extended a) { return RoundToWhole(a, false); }
-Extended NearestWhole(Extended a) { return RoundToWhole(a, true); }
+Extended WholePart(const Extended& a) { return RoundToWhole(a, false); }
+Extended NearestWhole(const Extended& a) { return RoundToWhole(a, true); }
 
-Extended FractionalPart(Extended a)
+Extended FractionalPart(const Extended& a)
 {
     Unpacked u = Unpack(a);
     if (u.kind == Kind::Infinite) return kDefaultNaN;   // no fraction of an infinity

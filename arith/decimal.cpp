@@ -22,7 +22,7 @@ static Wide TimesPowerOfTen(const Wide& w, int32_t p)
     return p >= 0 ? MulW(w, PowerOfTen(uint32_t(p))) : DivW(w, PowerOfTen(uint32_t(-p)));
 }
 
-Extended ScaleByPowerOfTen(Extended a, int32_t p)
+Extended ScaleByPowerOfTen(const Extended& a, int32_t p)
 {
     Unpacked u = Unpack(a);
     Extended nan;
@@ -74,7 +74,7 @@ static uint64_t ScaledWhole(const Unpacked& u, int32_t p, uint64_t& fraction)
     return whole;
 }
 
-bool DecimalDigits(Extended a, int count, char* digits, int32_t& exponent)
+bool DecimalDigits(const Extended& a, int count, char* digits, int32_t& exponent)
 {
     Unpacked u = Unpack(a);
     if (u.kind != Kind::Zero && u.kind != Kind::Finite) return false;

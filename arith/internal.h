@@ -34,7 +34,7 @@ constexpr Extended kDefaultNaN{0xC000000000000000u, 0xFFFF};
 
 inline Extended MakeInfinity(bool sign) { return Extended{kIntegerBit, uint16_t(kMaxExponent | (sign ? 0x8000 : 0))}; }
 inline Extended MakeZero(bool sign) { return Extended{0, uint16_t(sign ? 0x8000 : 0)}; }
-inline Extended Quieted(Extended a) { a.significand |= kQuietBit; return a; }
+inline Extended Quieted(const Extended& a) { return Extended{a.significand | kQuietBit, a.signExponent}; }
 
 // Rounds sig.extra * 2^(exp - 63) (sig with bit 63 set, extra the bits below
 // it, any lower bit already ORed into extra's bit 0) to nearest even at

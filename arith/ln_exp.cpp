@@ -17,7 +17,7 @@ static Wide LnNearOne(const Wide& m)
     return ScaleW(OddPowerSeries(s, false), 1);
 }
 
-Extended Ln(Extended a)
+Extended Ln(const Extended& a)
 {
     Unpacked u = Unpack(a);
     Extended nan;
@@ -55,7 +55,7 @@ static Wide ExpSmall(const Wide& r)
     return sum;
 }
 
-Extended Exp(Extended a)
+Extended Exp(const Extended& a)
 {
     Unpacked u = Unpack(a);
     Extended nan;

@@ -6,7 +6,7 @@
 // For the special operands a divisor of zero acts as an infinite factor
 // and an infinite divisor as a zero one: x/0 and x*inf are infinite, 0/0
 // and inf/inf are invalid as 0*inf is, x/inf is zero.
-static Extended MulDiv(Extended a, Extended b, bool divide)
+static Extended MulDiv(const Extended& a, const Extended& b, bool divide)
 {
     Unpacked ua = Unpack(a), ub = Unpack(b);
     bool sign = ua.sign != ub.sign;
@@ -24,5 +24,5 @@ static Extended MulDiv(Extended a, Extended b, bool divide)
     return WideToExtended(divide ? DivideW(x, y, 66) : MulW(x, y));
 }
 
-Extended Mul(Extended a, Extended b) { return MulDiv(a, b, false); }
-Extended Div(Extended a, Extended b) { return MulDiv(a, b, true); }
+Extended Mul(const Extended& a, const Extended& b) { return MulDiv(a, b, false); }
+Extended Div(const Extended& a, const Extended& b) { return MulDiv(a, b, true); }

@@ -25,7 +25,7 @@ static uint64_t IntegerSqrt(U128 n, U128& remainder)
     return root.lo;
 }
 
-Extended Sqrt(Extended a)
+Extended Sqrt(const Extended& a)
 {
     Unpacked u = Unpack(a);
     Extended nan;

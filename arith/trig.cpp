@@ -85,7 +85,7 @@ Wide ReduceQuarterTurns(const Unpacked& u, int& quadrant)
 // argument for the cosine.
 constexpr uint64_t kPiOver4Significand = 0xC90FDAA22168C234u;   // exponent -1
 
-Extended SinCos(Extended a, bool cosine)
+Extended SinCos(const Extended& a, bool cosine)
 {
     Unpacked u = Unpack(a);
     Extended nan;
@@ -120,10 +120,10 @@ const Wide kTanPiOver8W{{0xD413CCCFE7799211u, 0}, -2, false};
 
 }  // namespace
 
-Extended Sin(Extended a) { return SinCos(a, false); }
-Extended Cos(Extended a) { return SinCos(a, true); }
+Extended Sin(const Extended& a) { return SinCos(a, false); }
+Extended Cos(const Extended& a) { return SinCos(a, true); }
 
-Extended Atan(Extended a)
+Extended Atan(const Extended& a)
 {
     Unpacked u = Unpack(a);
     Extended nan;

@@ -52,6 +52,15 @@ constexpr ShortString<M - 1> MakeString(const char (&s)[M])
     return r;
 }
 
+// A view of a literal, its length counted by the compiler:
+//   ConsoleWrite(LiteralText("\r\n"));
+template <unsigned M>
+constexpr TextView LiteralText(const char (&s)[M])
+{
+    static_assert(M - 1 <= 255, "a length byte counts at most 255 characters");
+    return TextView{s, uint8_t(M - 1)};
+}
+
 constexpr bool SameText(TextView a, TextView b)
 {
     if (a.length != b.length) return false;

@@ -26,10 +26,3 @@ void area::Colours(uint8_t background, uint8_t text)
 }
 
 void area::MainColours() { Colours(CalcSettings.MainBackground, CalcSettings.MainText); }
-
-void Beep(uint16_t hz, uint16_t ms)
-{
-    ToneOn(hz);
-    PauseMs(ms);
-    ToneOff();
-}

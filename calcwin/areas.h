@@ -17,6 +17,3 @@ void MainColours();
 // Blanks from the cursor to the end of a list row's value field, inner
 // column W - 11.
 void BlankToFieldEnd();
-
-// The beeps of the window and the editor.
-void Beep(uint16_t hz, uint16_t ms);

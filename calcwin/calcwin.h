@@ -6,6 +6,7 @@
 #include "arith/extended.h"
 #include "base/counted_string.h"
 #include "calcwin/variable_table.h"
+#include "console/console.h"
 
 // The 23 setting bytes, in this order. The pop-up menu writes all but
 // RuleColour before each call of RunCalculator. Colours are console colour
@@ -57,9 +58,11 @@ void ComputeCalcGeometry();
 
 // --- the window -----------------------------------------------------------------
 // Draws the window over the rectangle the caller has saved and runs the key
-// loop until Esc; then leaves exitTextColour on exitBackground in force and
-// the cursor visible. The caller restores the rectangle and the cursor.
-void RunCalculator(uint8_t exitTextColour, uint8_t exitBackground);
+// loop until Esc or F2; then leaves exitTextColour on exitBackground in force
+// and the cursor visible. The caller restores the rectangle and the cursor.
+// True after F2: `typed` holds the selected variable's value as its list row
+// shows it, blanks left out, for the interrupted program.
+bool RunCalculator(uint8_t exitTextColour, uint8_t exitBackground, NumberText& typed);
 void DrawCalculatorWindow();
 void OpenFramedWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t textColour, uint8_t frameAttr,
                       uint8_t titleAttr, TextView title);
@@ -95,3 +98,5 @@ enum class ValueForm : uint8_t { List, Strip };
 // A value at the cursor: whole, fixed with DisplayDecimals, or scientific
 // beyond 2147483647 in magnitude (from 2147483647 on in the strip).
 void WriteValue(Real64 v, ValueForm form);
+// The same text, kept instead of written.
+void FormatValue(Real64 v, ValueForm form, NumberText& out);

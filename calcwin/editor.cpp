@@ -2,7 +2,7 @@
 // is row 2 from column 9; character k of the text stands in column k + 8,
 // and the cursor never goes beyond column FormulaFieldLength + 8.
 #include "calcwin/areas.h"
-#include "calcwin/keys.h"
+#include "console/keys.h"
 #include "engine/engine.h"
 
 uint8_t EditedVariable = 1;
@@ -11,10 +11,6 @@ namespace {
 constexpr uint8_t FieldColumn = 9;
 constexpr uint8_t FieldRow = 2;
 constexpr auto Label = MakeString(" = ");
-
-// 1E38 in the 80-bit format, rounded to nearest: the largest magnitude a
-// typed number may have.
-constexpr Extended NumberLimit = {0x96769950B50D88F4ull, 0x407D};
 
 // Digits, Latin letters (capitals as small letters) and ( ) * + - . / ^;
 // 0 for anything else.
@@ -172,11 +168,11 @@ uint8_t Judge(const CountedString& text, Real64& value)
         value = Real64{0};
     }
     if (text.length == 1 && text.chars[0] >= 'a' && text.chars[0] <= 'z' && !IsVariableLetter(text.chars[0]))
-        code = 9;
+        code = ErrInvalidVariable;
     // A plain number beyond the limit is the one magnitude the engine lets
     // through: it is refused here.
-    if (Compare(Abs(FromReal64(value)), NumberLimit) == Ordering::Greater && CheckNumberText(text, code))
-        code = 7;
+    if (Compare(Abs(FromReal64(value)), MagnitudeLimit) == Ordering::Greater && CheckNumberText(text, code))
+        code = ErrNumberTooLarge;
     return code;
 }
 

@@ -2,7 +2,7 @@
 // the input line, while the editor waits for the user to acknowledge a
 // rejected formula with Esc.
 #include "calcwin/areas.h"
-#include "calcwin/keys.h"
+#include "console/keys.h"
 #include "engine/engine.h"
 
 namespace {

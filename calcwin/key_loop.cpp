@@ -1,7 +1,7 @@
 // The calculator's key loop. The selection is the row of the hidden cursor,
 // which waits on the marker in column 1: variable i is on inner row i + 3.
 #include "calcwin/areas.h"
-#include "calcwin/keys.h"
+#include "console/keys.h"
 #include "calcwin/window_state.h"
 
 namespace {
@@ -70,7 +70,7 @@ void EditSelected()
 {
     uint8_t r = CursorRow();
     MoveCursor(5, r);
-    ConsoleWrite(TextView{"= ", 2});
+    ConsoleWrite(LiteralText("= "));
     Real64 value;
     CountedString text;
     EditFormula(value, text);
@@ -79,6 +79,23 @@ void EditSelected()
     BlankToFieldEnd();
     RecomputeOthers(uint8_t(r - 3));
     MoveCursor(1, r);
+}
+
+// F2: the selected value, without the blanks, to be typed into the
+// interrupted program. An empty variable has no value: a beep.
+bool TakeSelectedValue(NumberText& typed)
+{
+    const VariableCell& c = VariableTable[Selected() - 1];
+    if (IsEmptyFormula(c.Formula)) {
+        Beep(400, 400);
+        return false;
+    }
+    NumberText shown{};
+    FormatValue(c.Value, ValueForm::List, shown);
+    typed.Clear();
+    for (uint8_t i = 0; i < shown.length; ++i)
+        if (shown.chars[i] != ' ') typed.Append(shown.chars[i]);
+    return true;
 }
 
 void HandleExtended(uint8_t scan)
@@ -110,22 +127,29 @@ void EraseOldMarker(uint8_t column, uint8_t row)
     MoveCursorAbs(col, cursorRow);
 }
 
-void RunCalculator(uint8_t exitTextColour, uint8_t exitBackground)
+bool RunCalculator(uint8_t exitTextColour, uint8_t exitBackground, NumberText& typed)
 {
     calc::RestorePosition = false;
     DrawCalculatorWindow();
-    for (;;) {
+    bool typeValue = false;
+    while (!typeValue) {
         area::MainColours();
-        char typed = ReadKeyChar();
-        if (typed == 0)
-            HandleExtended(uint8_t(ReadKeyChar()));
-        else if (typed == key::Enter)
+        char c = ReadKeyChar();
+        if (c == 0) {
+            uint8_t scan = uint8_t(ReadKeyChar());
+            if (scan == key::F2)
+                typeValue = TakeSelectedValue(typed);
+            else
+                HandleExtended(scan);
+        } else if (c == key::Enter) {
             EditSelected();
-        else if (typed == key::Esc)
+        } else if (c == key::Esc) {
             break;
+        }
     }
     ClearWindow();
     SetForeground(exitTextColour);
     SetBackground(exitBackground);
     SetCursorNormal();
+    return typeValue;
 }

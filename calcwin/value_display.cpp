@@ -2,18 +2,25 @@
 #include "calcwin/calcwin.h"
 #include "console/console.h"
 
-void WriteValue(Real64 v, ValueForm form)
+void FormatValue(Real64 v, ValueForm form, NumberText& out)
 {
     Extended x = FromReal64(v);
     Ordering size = Compare(Abs(x), FromInt32(2147483647));
     bool scientific = form == ValueForm::List ? size == Ordering::Greater
                                               : size == Ordering::Greater || size == Ordering::Equal;
     if (scientific) {
-        ConsoleWrite(v);
+        FormatReal(v, -1, out);
     } else if (Compare(WholePart(x), x) == Ordering::Equal) {
         bool ok;
-        ConsoleWrite(ToInt32Trunc(x, ok));
+        FormatInt(ToInt32Trunc(x, ok), out);
     } else {
-        ConsoleWrite(v, 0, int8_t(CalcGeometry.DisplayDecimals));
+        FormatReal(v, int8_t(CalcGeometry.DisplayDecimals), out);
     }
+}
+
+void WriteValue(Real64 v, ValueForm form)
+{
+    NumberText text{};
+    FormatValue(v, form, text);
+    ConsoleWrite(text.View());
 }

@@ -9,9 +9,11 @@
 # orbis_unit_test(name SOURCES ... DEPS ...)
 #   A GoogleTest executable registered with ctest.
 #
-# orbis_dos_program(name SOURCES ...)
-#   A small separate .COM (a test fixture) built with the same 16-bit flags and
-#   the same run-time; it lands in the build folder as NAME.COM.
+# orbis_dos_program(name SOURCES ... [MODULES ...])
+#   A small separate .COM (a test fixture or a test program) built with the
+#   same 16-bit flags, the same run-time (module rt) and platform (module
+#   platform), and the DOS sources of the MODULES named; it lands in the build
+#   folder as NAME.COM. Everything is near code there: nothing is split off.
 
 set(ORBIS_HOST_FLAGS -fexec-charset=CP866 -Wall -Wextra)
 if(ORBIS_SANITIZE)
@@ -22,18 +24,23 @@ endif()
 
 # Real mode on a 386: no cmov (not on a 386), no x87 (the program brings its
 # own arithmetic), no libc, no libgcc, no exceptions or unwinding tables.
+# Data aligned only as the ABI needs: GCC's default pads arrays to 32 bytes
+# for vector loads a 386 does not have, and every padding byte stays resident.
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -malign-data=abi -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
-  BRIEF_DOCS "sources of ORBISTRAND.COM" FULL_DOCS "sources of ORBISTRAND.COM")
+  BRIEF_DOCS "sources of ORBISTRA.COM" FULL_DOCS "sources of ORBISTRA.COM")
 define_property(GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES
-  BRIEF_DOCS "far code of ORBISTRAND.COM" FULL_DOCS "sources whose code runs in the far code segment")
+  BRIEF_DOCS "far code of ORBISTRA.COM" FULL_DOCS "sources whose code runs in the far code segment")
+# ORBIS_MODULE_<name>: every DOS source of one module (absolute paths), the
+# one list that the program and the test programs take a module's sources
+# from.
 
 function(orbis_module name)
   cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
@@ -50,6 +57,7 @@ function(orbis_module name)
   foreach(s ${M_SOURCES} ${M_DOS_SOURCES})
     list(APPEND dos ${CMAKE_CURRENT_SOURCE_DIR}/${s})
   endforeach()
+  set_property(GLOBAL PROPERTY ORBIS_MODULE_${name} ${dos})
   if(M_FAR_CODE)
     set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_FAR_SOURCES ${dos})
   else()
@@ -94,11 +102,19 @@ function(orbis_dos_link name objtarget)
 endfunction()
 
 function(orbis_dos_program name)
-  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;MODULES" ${ARGN})
   if(NOT ORBIS_DOS)
     return()
   endif()
-  orbis_dos_objects(${name}_objs ${P_SOURCES} ${ORBIS_RT_SOURCES})
+  set(srcs ${P_SOURCES})
+  foreach(m ${P_MODULES} rt platform)
+    get_property(msrcs GLOBAL PROPERTY ORBIS_MODULE_${m})
+    if(NOT msrcs)
+      message(FATAL_ERROR "orbis_dos_program(${name}): no module ${m} (yet)")
+    endif()
+    list(APPEND srcs ${msrcs})
+  endforeach()
+  orbis_dos_objects(${name}_objs ${srcs})
   orbis_dos_link(${name} ${name}_objs)
 endfunction()
 
@@ -114,8 +130,8 @@ function(orbis_link_com name)
   get_property(far GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES)
   set(farobj ${CMAKE_BINARY_DIR}/farcode.o)
   set(thunks ${CMAKE_BINARY_DIR}/farthunks.S)
-  orbis_dos_objects(${name}_far_objs ${far} ${CMAKE_SOURCE_DIR}/rt/farreturn.S
-    ${CMAKE_SOURCE_DIR}/rt/string.cpp ${CMAKE_SOURCE_DIR}/rt/divdi3.cpp)
+  get_property(farrt GLOBAL PROPERTY ORBIS_FAR_RUNTIME)
+  orbis_dos_objects(${name}_far_objs ${far} ${farrt})
   add_custom_command(OUTPUT ${farobj} ${thunks}
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code split ${farobj} ${thunks}
             $<TARGET_OBJECTS:${name}_far_objs>

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
+#include "platform/far_pointer.h"
 
 using TextAttr = uint8_t;
 
@@ -22,17 +23,13 @@ struct ConsoleWindow {
 };
 extern ConsoleWindow Window;
 
-// A real-mode far pointer as DOS keeps one: offset word, then segment word.
-struct FarPointer {
-    uint16_t offset;
-    uint16_t segment;
-};
-
 // --- video state --------------------------------------------------------------
 void InitConsole();
 void RefreshVideoState();
 // The segment of the text screen in the current mode.
 uint16_t VideoSegment();
+// Modes 2 and 7 show no colours, but for the Hercules InColor card.
+bool IsMonochrome();
 
 // --- cursor -------------------------------------------------------------------
 void SetCursorNormal();
@@ -84,8 +81,8 @@ void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, TextAttr fram
 // The cells (character, attribute) of the rectangle, row by row, to or from
 // `buf`. The program keeps no heap, so a request to allocate the buffer
 // fails; callers pass their own static buffer with allocate/release false.
-bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPointer& buf);
-void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPointer& buf);
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr& buf);
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPtr& buf);
 
 // --- keyboard --------------------------------------------------------------------------
 bool KeyWaiting();
@@ -100,6 +97,8 @@ char ReadKeyChar();
 void ToneOn(uint16_t hz);
 void ToneOff();
 void PauseMs(uint16_t ms);
+// A tone of `hz` for `ms` milliseconds, then silence.
+void Beep(uint16_t hz, uint16_t ms);
 
 // --- text output at the cursor ---------------------------------------------------
 // In CurrentAttr; CR, LF, BS and BEL act; LF at the window's bottom scrolls
@@ -115,3 +114,7 @@ void ConsoleWrite(int32_t value, uint8_t width = 0);
 // half up at the last digit shown.
 void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
+// The texts of the two number writes above, without the padding to a width.
+using NumberText = ShortString<64>;
+void FormatInt(int32_t value, NumberText& out);
+void FormatReal(Real64 value, int8_t decimals, NumberText& out);

@@ -9,7 +9,7 @@ using namespace video;
 namespace {
 uint16_t CursorWord()
 {
-    return PeekWord(Bda, uint16_t(BdaCursorPos + 2 * PeekByte(Bda, BdaActivePage)));
+    return PeekWord(BDA_SEGMENT, uint16_t(BDA_CURSOR_POS + 2 * PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE)));
 }
 
 // Interrupt 10h function 01h: CH first scan line, CL last; bit 5 of CH
@@ -40,7 +40,7 @@ void MoveCursorAbs(uint8_t col, uint8_t row)
     Regs r;
     InitRegs(r);
     r.ah = 0x02;
-    r.bh = PeekByte(Bda, BdaActivePage);
+    r.bh = PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE);
     r.dh = uint8_t(row - 1);
     r.dl = uint8_t(col - 1);
     intcall(0x10, r, nullptr);
@@ -70,7 +70,7 @@ void SaveCursor(uint16_t& pos, uint16_t& shape)
     Regs r;
     InitRegs(r);
     r.ah = 0x03;
-    r.bh = PeekByte(Bda, BdaActivePage);
+    r.bh = PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE);
     intcall(0x10, r, &r);
     pos = uint16_t((r.dh + 1) << 8 | (r.dl + 1));
     shape = r.cx;

@@ -15,7 +15,7 @@ struct Decimal {
 // The first 18 significant digits of x > 0, correctly rounded from the
 // exact value (one rounding only: scaling first and rounding the scaled
 // value after would round twice and miss the 18th digit now and then).
-Decimal DigitsOf(Extended x)
+Decimal DigitsOf(const Extended& x)
 {
     char text[SignificantDigits];
     int32_t exponent = 0;
@@ -50,7 +50,7 @@ char DigitAt(const Decimal& d, int32_t place)
     return i >= 0 && i < SignificantDigits ? char('0' + d.digit[i]) : '0';
 }
 
-using RealText = ShortString<64>;
+using RealText = NumberText;
 
 void Scientific(RealText& t, bool negative, Decimal& d)
 {
@@ -81,21 +81,27 @@ bool Fixed(RealText& t, bool negative, Decimal& d, uint8_t decimals)
 }
 } // namespace
 
-void ConsoleWrite(Real64 value, uint8_t width, int8_t decimals)
+void FormatReal(Real64 value, int8_t decimals, NumberText& text)
 {
     Extended x = FromReal64(value);
-    RealText text{};
+    text.Clear();
     bool negative = Compare(x, FromInt32(0)) == Ordering::Less;
     if (IsNaN(x)) {
-        text.Assign(TextView{" NAN", 4});
+        text.Assign(LiteralText(" NAN"));
     } else if (IsInfinite(x)) {
-        text.Assign(negative ? TextView{"-INF", 4} : TextView{" INF", 4});
+        text.Assign(negative ? LiteralText("-INF") : LiteralText(" INF"));
     } else {
         Decimal d{};
         if (!IsZero(x)) d = DigitsOf(Abs(x));
         if (decimals < 0 || !Fixed(text, negative, d, uint8_t(decimals > 40 ? 40 : decimals)))
             Scientific(text, negative, d);
     }
+}
+
+void ConsoleWrite(Real64 value, uint8_t width, int8_t decimals)
+{
+    NumberText text{};
+    FormatReal(value, decimals, text);
     for (; width > text.length; --width) ConsoleWrite(' ');
     ConsoleWrite(text.View());
 }

@@ -41,10 +41,10 @@ uint8_t DetectHercules()
 
 void RefreshVideoState()
 {
-    VideoMode = PeekByte(Bda, BdaVideoMode) & 0x7F;
-    ScreenColumns = PeekByte(Bda, BdaColumns);
+    VideoMode = PeekByte(BDA_SEGMENT, BDA_VIDEO_MODE) & 0x7F;
+    ScreenColumns = PeekByte(BDA_SEGMENT, BDA_COLUMNS);
     // Only EGA and later BIOSes keep the row count; older ones leave 0.
-    uint8_t lastRow = PeekByte(Bda, BdaRowsMinusOne);
+    uint8_t lastRow = PeekByte(BDA_SEGMENT, BDA_ROWS_MINUS_ONE);
     ScreenRows = lastRow ? uint8_t(lastRow + 1) : 25;
     IsTextMode = VideoMode <= 3 || VideoMode == 7;
     HerculesKind = VideoMode == 7 ? DetectHercules() : 0;
@@ -60,7 +60,7 @@ INIT_CODE void InitConsole()
 
 uint16_t video::CellOffset(uint8_t col, uint8_t row)
 {
-    return uint16_t(PeekWord(Bda, BdaPageStart) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
+    return uint16_t(PeekWord(BDA_SEGMENT, BDA_PAGE_START) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
 }
 
 void video::PutCell(uint8_t col, uint8_t row, uint8_t ch, TextAttr attr)
@@ -77,11 +77,11 @@ void PutText(TextView s, uint8_t row, uint8_t col, TextAttr attr)
         PutCell(uint8_t(col + i), row, uint8_t(s.chars[i]), attr);
 }
 
+bool IsMonochrome() { return (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3; }
+
 namespace {
 // The monochrome adapter knows normal, bright, reverse and blink: any
 // background becomes reverse video, any foreground normal or bright.
-bool IsMonochrome() { return (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3; }
-
 TextAttr MonochromeOf(TextAttr a)
 {
     TextAttr blink = a & 0x80;
@@ -134,22 +134,22 @@ bool RectOnScreen(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
 }
 } // namespace
 
-bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPointer& buf)
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr& buf)
 {
     if (allocate || !RectOnScreen(x1, y1, x2, y2)) return false;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = buf.offset;
+    uint16_t off = FarOffset(buf);
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(buf.segment, off, VideoSegment(), CellOffset(x1, row), rowBytes);
+        FarMove(FarSegment(buf), off, VideoSegment(), CellOffset(x1, row), rowBytes);
     return true;
 }
 
-void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool, FarPointer& buf)
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool, FarPtr& buf)
 {
     // Nothing was allocated, so there is nothing to give back on release.
     if (!RectOnScreen(x1, y1, x2, y2)) return;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = buf.offset;
+    uint16_t off = FarOffset(buf);
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(VideoSegment(), CellOffset(x1, row), buf.segment, off, rowBytes);
+        FarMove(VideoSegment(), CellOffset(x1, row), FarSegment(buf), off, rowBytes);
 }

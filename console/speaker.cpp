@@ -38,6 +38,13 @@ void ToneOn(uint16_t hz)
 
 void ToneOff() { OutPort(SpeakerPort, InPort(SpeakerPort) & 0xFC); }
 
+void Beep(uint16_t hz, uint16_t ms)
+{
+    ToneOn(hz);
+    PauseMs(ms);
+    ToneOff();
+}
+
 // Channel 0 as the BIOS sets it: mode 3 (square wave) with the divisor
 // 65536, where the count steps down by 2 at each input clock and wraps
 // every 32768 clocks (27 ms); each poll is far shorter than that, so the

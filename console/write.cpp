@@ -38,9 +38,7 @@ void Put(WriteCursor& c, char ch)
     case '\n': LineFeed(c); return;
     case '\b': if (c.col > Window.left) --c.col; return;
     case '\a':   // the bell, as the BIOS sounds it: 896 Hz (divisor 1331), half a second
-        ToneOn(896);
-        PauseMs(500);
-        ToneOff();
+        Beep(896, 500);
         return;
     default: break;
     }
@@ -74,9 +72,9 @@ void ConsoleWrite(TextView s)
     MoveCursorAbs(c.col, c.row);
 }
 
-void ConsoleWriteLine() { ConsoleWrite(TextView{"\r\n", 2}); }
+void ConsoleWriteLine() { ConsoleWrite(LiteralText("\r\n")); }
 
-void ConsoleWrite(int32_t value, uint8_t width)
+void FormatInt(int32_t value, NumberText& out)
 {
     char text[11];   // "-2147483648"
     uint8_t start = sizeof text;
@@ -86,7 +84,13 @@ void ConsoleWrite(int32_t value, uint8_t width)
         magnitude /= 10;
     } while (magnitude);
     if (value < 0) text[--start] = '-';
-    uint8_t length = uint8_t(sizeof text - start);
-    for (; width > length; --width) ConsoleWrite(' ');
-    ConsoleWrite(TextView{text + start, length});
+    out.Assign(TextView{text + start, uint8_t(sizeof text - start)});
+}
+
+void ConsoleWrite(int32_t value, uint8_t width)
+{
+    NumberText text{};
+    FormatInt(value, text);
+    for (; width > text.length; --width) ConsoleWrite(' ');
+    ConsoleWrite(text.View());
 }

@@ -2,6 +2,7 @@
 #include <unicorn/unicorn.h>
 #include <algorithm>
 #include <cstdio>
+#include "emu/cpu_store_path.h"
 #include "emu/machine.h"
 #include "emu/rom/traps.h"
 
@@ -30,6 +31,7 @@ Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPer
     hma_(0x10000)
 {
     uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
+    store_path::Attach(uc_);
     uc_mem_map_ptr(uc_, 0, MemorySize, UC_PROT_ALL, m_.Memory());
     uc_mem_map_ptr(uc_, MemorySize, hma_.size(), UC_PROT_ALL, hma_.data());
     uc_hook h;
@@ -50,6 +52,7 @@ Cpu::~Cpu()
     m_.AttachCpu(false);
     m_.DosServices().codeWritten = nullptr;
     uc_close(uc_);
+    store_path::Detach(uc_);
     for (Range* r : ranges_) delete r;
 }
 
@@ -360,7 +363,11 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         limit_ = count_ + n;
         CpuFrame f = GetFrame();
         stoppedInCode_ = stopRequested_ = false;
-        uc_err err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+        uc_err err;
+        {
+            store_path::Running running(uc_);
+            err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+        }
         // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
         // linear address in EIP: back to an offset in CS.
         if (stoppedInCode_) SetReg(UC_X86_REG_EIP, uint32_t(stoppedAt_ - (Reg(UC_X86_REG_CS) << 4)) & 0xFFFF);

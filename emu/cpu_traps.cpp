@@ -80,6 +80,15 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
         setZero(!busy);
         break;
     }
+    case TRAP_EMS_BEGIN:
+        setZero(!m_.ExpandedMemory().CallBegins());
+        break;
+    case TRAP_EMS_WAIT: {
+        bool busy = m_.ExpandedMemory().StillBusy();
+        if (busy) halted_ = true;
+        setZero(!busy);
+        break;
+    }
     case TRAP_LINE_BEGIN:
         setZero(dos.InputBegin(r));
         break;

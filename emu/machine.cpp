@@ -10,7 +10,10 @@ namespace emu {
 namespace {
 // Words at the ROM's start: the handler of each vector, then the entries
 // of the mouse driver, the shell and the shell's return point.
-constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204;
+constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204,
+                   RomEmsDriver = 0x206;
+// The EMS driver's device header: its entry follows the 18 bytes.
+constexpr uint16_t DeviceHeaderSize = 0x12;
 } // namespace
 
 Machine::Machine() : memory_(MemorySize) { Reset(); }
@@ -33,6 +36,13 @@ void Machine::LoadRom()
     // programs, 41h/46h fixed disk parameters, 43h the EGA font).
     for (uint32_t v : {0x1Du, 0x1Eu, 0x1Fu, 0x41u, 0x43u, 0x46u}) Write32(v * 4, 0);
     for (uint32_t v = 0x60; v <= 0x67; ++v) Write32(v * 4, 0);
+    // The EMS driver: vector 67h in the segment of its device header, as a
+    // driver loaded by CONFIG.SYS leaves it.
+    if (config_.ems != EmsKind::None) {
+        uint16_t header = Read16(Linear(ROM_SEGMENT, RomEmsDriver));
+        Write16(0x67 * 4, DeviceHeaderSize);
+        Write16(0x67 * 4 + 2, uint16_t(ROM_SEGMENT + header / 16));
+    }
 }
 
 uint16_t Machine::RomShellStart() const { return Read16(Linear(ROM_SEGMENT, RomShellEntry)); }
@@ -71,6 +81,7 @@ void Machine::Reset(const MachineConfig& config)
     SetBda8(bda::KeyboardFlags3, config.enhancedKeyboard ? 0x10 : 0x00);
     SetVideoMode(config.videoMode);
     dos_.Reset(config.dosMajor, config.dosMinor);
+    ems_.Reset(config.ems);
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& r)
@@ -92,6 +103,7 @@ void Machine::Interrupt(uint8_t vector, Regs& r)
     case 0x21: dos_.Int21(r, nullptr); break;
     case 0x25: case 0x26: Int25(r); break;
     case 0x33: if (config_.mouse == MouseKind::Present) Int33(r); break;
+    case 0x67: if (ems_.Present()) ems_.Int67(r); break;
     default: break;   // a service this machine does not have: nothing happens
     }
 }

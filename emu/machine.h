@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 #include "emu/dos.h"
+#include "emu/ems.h"
 #include "platform/regs.h"
 
 namespace emu {
@@ -76,6 +77,7 @@ struct MachineConfig {
     Adapter adapter = Adapter::Vga;
     MouseKind mouse = MouseKind::Present;
     bool enhancedKeyboard = true;
+    EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
 };
 
 struct MouseCall {
@@ -92,6 +94,8 @@ public:
     const MachineConfig& Config() const { return config_; }
     Dos& DosServices() { return dos_; }
     const Dos& DosServices() const { return dos_; }
+    Ems& ExpandedMemory() { return ems_; }
+    const Ems& ExpandedMemory() const { return ems_; }
 
     // Entries of the ROM that the CPU part starts at.
     uint16_t RomShellStart() const;
@@ -230,6 +234,7 @@ private:
     std::vector<uint8_t> memory_;
     MachineConfig config_;
     Dos dos_{*this};
+    Ems ems_{*this};
     bool cpuAttached_ = false;
     uint64_t timerPeriods_ = 0;
     uint64_t lastEmptyKeyRead_ = 0, lastKeyByte_ = 0;

@@ -28,7 +28,7 @@ struct PcConfig {
     // 100000 is a PC of about 1.8 million instructions a second.
     uint32_t instructionsPerTick = 100000;
     // Host folders whose .COM files the prompt runs; the build folder
-    // (with ORBISTRAND.COM and the fixtures) by default.
+    // (with ORBISTRA.COM and the fixtures) by default.
     std::vector<std::string> folders;
     // Timer ticks each call of interrupt 13h takes (0: at once).
     uint32_t diskBusyTicks = 0;
@@ -97,6 +97,9 @@ public:
 
     // --- settings while running -------------------------------------------------------
     void SetDiskBusyTicks(uint32_t ticks) { machine_.SetDiskBusyTicks(ticks); }
+    // Each later call of interrupt 67h takes this many timer ticks.
+    void SetEmsBusyTicks(uint32_t ticks) { machine_.ExpandedMemory().SetBusyTicks(ticks); }
+    Ems& ExpandedMemory() { return machine_.ExpandedMemory(); }
     void SetInDos(uint8_t v) { machine_.DosServices().SetInDos(v); }
     void SetCriticalError(uint8_t v) { machine_.DosServices().SetCriticalError(v); }
 

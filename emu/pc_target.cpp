@@ -49,6 +49,11 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             int n = 0;
             ok = value == "idle" || value == "busy" || ParseNumber(value, 10, n);
             config.diskBusyTicks = value == "busy" ? 18 : uint32_t(n);
+        } else if (key == "ems") {   // an EMS driver: LIM 4.0, LIM 3.2, or none
+            if (value == "yes") config.machine.ems = EmsKind::Lim40;
+            else if (value == "3.2") config.machine.ems = EmsKind::Lim32;
+            else if (value == "no") config.machine.ems = EmsKind::None;
+            else ok = false;
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;

@@ -1,8 +1,8 @@
 // The emulated PC's command prompt: "C:\>", a line read with DOS function
 // 0Ah (in the ROM), and the .COM programs of a few host folders run by
-// name. DOS names are 8.3: ORBISTRAND.COM in a folder is ORBISTRA.COM on
-// this DOS's disk, and typing ORBISTRAND, ORBISTRA or either with .COM
-// runs it.
+// name. DOS names are 8.3: a host file with a longer name stands on this
+// DOS's disk cut to eight letters, and a typed name is cut the same way, so
+// ORBISTRAND, ORBISTRA or either with .COM runs ORBISTRA.COM.
 #pragma once
 #include <cstdint>
 #include <string>

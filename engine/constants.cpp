@@ -14,15 +14,15 @@ Extended LnMagnitudeLimit()
     return limit;
 }
 
-Extended Stored(Extended a) { return FromReal64(ToReal64(a)); }
+Extended Stored(const Extended& a) { return FromReal64(ToReal64(a)); }
 
-bool Greater(Extended a, Extended b) { return Compare(a, b) == Ordering::Greater; }
-bool Less(Extended a, Extended b) { return Compare(a, b) == Ordering::Less; }
-bool Equal(Extended a, Extended b) { return Compare(a, b) == Ordering::Equal; }
+bool Greater(const Extended& a, const Extended& b) { return Compare(a, b) == Ordering::Greater; }
+bool Less(const Extended& a, const Extended& b) { return Compare(a, b) == Ordering::Less; }
+bool Equal(const Extended& a, const Extended& b) { return Compare(a, b) == Ordering::Equal; }
 
 // The power of two below |a| (a nonzero: every finite value is normal in the
 // 80-bit format): 2^e <= |a| < 2^(e+1).
-static int32_t BinaryExponent(Extended a)
+static int32_t BinaryExponent(const Extended& a)
 {
     return static_cast<int32_t>(a.signExponent & 0x7FFF) - 16383;
 }
@@ -32,7 +32,7 @@ static int32_t BinaryExponent(Extended a)
 // LnMagnitudeLimit (87.498), more than any rounding of the logarithms could
 // cover, and a product of |a| < 2^(ea+1) and |b| < 2^(eb+1), or a quotient
 // with |b| >= 2^eb, stays below 2^126 in the cases let through here.
-bool LogarithmsAbove(Extended a, Extended b, bool quotient)
+bool LogarithmsAbove(const Extended& a, const Extended& b, bool quotient)
 {
     int32_t ea = BinaryExponent(a), eb = BinaryExponent(b);
     if (quotient ? ea - eb <= 125 : ea + eb <= 124) return false;

@@ -3,10 +3,8 @@
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
+#include "engine/engine.h"   // MagnitudeLimit, 1E38
 
-// 1E38, the largest magnitude of a result, an argument or a sum: the 80-bit
-// value nearest to 10^38.
-constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
 // pi, pi/2 and 180/pi are the arithmetic's ExtendedPi, ExtendedHalfPi and
 // ExtendedDegreesPerRadian.
 
@@ -25,13 +23,13 @@ Extended LnMagnitudeLimit();
 
 // Comparisons of 80-bit values, out of line: the inline operators of the
 // arithmetic copy both operands once more at every use.
-bool Greater(Extended a, Extended b);
-bool Less(Extended a, Extended b);
-bool Equal(Extended a, Extended b);
+bool Greater(const Extended& a, const Extended& b);
+bool Less(const Extended& a, const Extended& b);
+bool Equal(const Extended& a, const Extended& b);
 // The overflow test by logarithms of a product or a quotient of nonzero a
 // and b: ln|a| + ln|b| (ln|a| - ln|b|) above LnMagnitudeLimit.
-bool LogarithmsAbove(Extended a, Extended b, bool quotient);
+bool LogarithmsAbove(const Extended& a, const Extended& b, bool quotient);
 
 inline Extended Int(int32_t v) { return FromInt32(v); }
 // A value rounded to a double where the engine stores it, and read back.
-Extended Stored(Extended a);
+Extended Stored(const Extended& a);

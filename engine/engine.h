@@ -1,9 +1,14 @@
-// The expression engine's entry points used outside the engine.
-// (Agreed interface; the engine's own files implement it.)
+// The expression engine's entry points used outside the engine, with its
+// error codes (engine/errors.h) and its bound on every magnitude.
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
+#include "engine/errors.h"
+
+// 1E38, the largest magnitude of a result, an argument, a sum or a typed
+// number: the 80-bit value nearest to 10^38.
+constexpr Extended MagnitudeLimit{0x96769950B50D88F4ull, 0x407D};
 
 // A formula line to a value. Code 0 on success, 1 to 15 otherwise; the
 // callers judge by the code.

@@ -23,6 +23,13 @@ constexpr uint8_t ErrNestingTooDeep = 14;
 constexpr uint8_t ErrNumericRange = 15;       // an exponent of three significant digits
 constexpr uint8_t ErrLastCode = 15;
 
+// A refusal: sets `code` to `why` and gives false, for `return Fail(...)`.
+inline bool Fail(uint8_t& code, uint8_t why)
+{
+    code = why;
+    return false;
+}
+
 // Opening parentheses that may follow one another (see the character scan).
 constexpr uint8_t NestingLimit = 4;
 

@@ -34,12 +34,6 @@ constexpr bool IsOperatorChar(char c)
 constexpr char At(TextView t, unsigned pos) { return t.chars[pos - 1]; }
 TextView View(LevelText t) { return TextView{t.chars, static_cast<uint8_t>(t.length)}; }
 
-bool Fail(uint8_t& code, uint8_t why)
-{
-    code = why;
-    return false;
-}
-
 // An operator of a flat level at `i`: every * / ^, and a + or - that is not
 // the sign of a literal's exponent.
 bool IsOperatorAt(TextView t, unsigned i)
@@ -154,7 +148,7 @@ bool EvaluateGroups(LevelText& t, bool& functionApplied, uint8_t& code)
 // sits on the stack.
 
 // A positive base is always raised through its logarithm.
-NOINLINE bool PowerOfPositive(Extended x, Extended y, Real64& out, uint8_t& code)
+NOINLINE bool PowerOfPositive(const Extended& x, const Extended& y, Real64& out, uint8_t& code)
 {
     Extended t = Mul(Ln(x), y);
     if (Greater(t, LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
@@ -293,7 +287,7 @@ bool IsExponentSign(TextView t, unsigned i)
 // further from it).
 constexpr uint32_t MultipliedFactors = 1100;
 
-static Extended PowerByLogarithm(Extended base, uint32_t m)
+static Extended PowerByLogarithm(const Extended& base, uint32_t m)
 {
     Extended t = Mul(FromUInt64(m), Ln(Abs(base)));
     Extended p = Greater(t, Int(UnderflowExponent)) ? Exp(t) : Int(0);

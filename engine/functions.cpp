@@ -7,40 +7,34 @@
 namespace {
 
 // A function's own rule: false with `code` on refusal, else the value.
-using FunctionRule = bool (*)(Extended x, uint8_t& code, Extended& r);
-
-bool Refuse(uint8_t& code, uint8_t why)
-{
-    code = why;
-    return false;
-}
+using FunctionRule = bool (*)(const Extended& x, uint8_t& code, Extended& r);
 
 // Truncation toward zero to 32 bits; callers have bounded x by LargestWhole.
-int32_t Trunc(Extended x)
+int32_t Trunc(const Extended& x)
 {
     bool ok;
     return ToInt32Trunc(x, ok);
 }
 
-bool IsWhole(Extended x) { return Equal(Int(Trunc(x)), x); }
+bool IsWhole(const Extended& x) { return Equal(Int(Trunc(x)), x); }
 
 // pi * x / 180 and x * 180 / pi, each in that order.
-Extended Radians(Extended x) { return Div(Mul(ExtendedPi, x), Int(180)); }
-Extended Degrees(Extended x) { return Div(Mul(x, Int(180)), ExtendedPi); }
+Extended Radians(const Extended& x) { return Div(Mul(ExtendedPi, x), Int(180)); }
+Extended Degrees(const Extended& x) { return Div(Mul(x, Int(180)), ExtendedPi); }
 
 // ln|a| - ln|b| > LnMagnitudeLimit: a / b would pass 1E38 (b = 0 too).
-bool QuotientTooLarge(Extended a, Extended b)
+bool QuotientTooLarge(const Extended& a, const Extended& b)
 {
     return IsZero(b) || LogarithmsAbove(a, b, true);
 }
 
-bool FnSin(Extended x, uint8_t&, Extended& r)
+bool FnSin(const Extended& x, uint8_t&, Extended& r)
 {
     r = Sin(Radians(x));
     return true;
 }
 
-bool FnCos(Extended x, uint8_t&, Extended& r)
+bool FnCos(const Extended& x, uint8_t&, Extended& r)
 {
     r = Cos(Radians(x));
     return true;
@@ -48,130 +42,130 @@ bool FnCos(Extended x, uint8_t&, Extended& r)
 
 // The sum is taken in 64 bits: Trunc(x) + 90 passes the 32-bit range near
 // the bound, where a wrapped sum would miss the odd multiples of 90 degrees.
-bool FnTg(Extended x, uint8_t& code, Extended& r)
+bool FnTg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    if (IsWhole(x) && (int64_t{Trunc(x)} + 90) % 180 == 0) return Fail(code, ErrInvalidArgument);
     Extended s = Sin(Radians(x));
     if (IsZero(s)) {
         r = Int(0);
         return true;
     }
     Extended c = Cos(Radians(x));
-    if (QuotientTooLarge(s, c)) return Refuse(code, ErrResultTooLarge);
+    if (QuotientTooLarge(s, c)) return Fail(code, ErrResultTooLarge);
     r = Div(s, c);
     return true;
 }
 
-bool FnCtg(Extended x, uint8_t& code, Extended& r)
+bool FnCtg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (IsWhole(x) && Trunc(x) % 180 == 0) return Refuse(code, ErrInvalidArgument);
+    if (IsWhole(x) && Trunc(x) % 180 == 0) return Fail(code, ErrInvalidArgument);
     Extended c = Cos(Radians(x));
     if (IsZero(c)) {
         r = Int(0);
         return true;
     }
     Extended s = Sin(Radians(x));
-    if (QuotientTooLarge(c, s)) return Refuse(code, ErrResultTooLarge);
+    if (QuotientTooLarge(c, s)) return Fail(code, ErrResultTooLarge);
     r = Div(c, s);
     return true;
 }
 
 // arctan(x / sqrt(1 - x*x)): the arcsine in radians for |x| < 1.
-Extended ArcSinRadians(Extended x) { return Atan(Div(x, Sqrt(Sub(Int(1), Mul(x, x))))); }
+Extended ArcSinRadians(const Extended& x) { return Atan(Div(x, Sqrt(Sub(Int(1), Mul(x, x))))); }
 
-bool FnArcSin(Extended x, uint8_t& code, Extended& r)
+bool FnArcSin(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Greater(Abs(x), Int(1))) return Fail(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(90);
     else if (Equal(x, Int(-1))) r = Int(-90);
     else r = Div(Mul(ArcSinRadians(x), Int(180)), ExtendedPi);
     return true;
 }
 
-bool FnArcCos(Extended x, uint8_t& code, Extended& r)
+bool FnArcCos(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), Int(1))) return Refuse(code, ErrInvalidArgument);
+    if (Greater(Abs(x), Int(1))) return Fail(code, ErrInvalidArgument);
     if (Equal(x, Int(1))) r = Int(0);
     else if (Equal(x, Int(-1))) r = Int(180);
     else r = Mul(Sub(ExtendedHalfPi, ArcSinRadians(x)), ExtendedDegreesPerRadian);
     return true;
 }
 
-bool FnArcTg(Extended x, uint8_t&, Extended& r)
+bool FnArcTg(const Extended& x, uint8_t&, Extended& r)
 {
     r = Degrees(Atan(x));
     return true;
 }
 
-bool FnArcCtg(Extended x, uint8_t&, Extended& r)
+bool FnArcCtg(const Extended& x, uint8_t&, Extended& r)
 {
     r = Sub(Int(90), Degrees(Atan(x)));
     return true;
 }
 
-bool FnLg(Extended x, uint8_t& code, Extended& r)
+bool FnLg(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (!Greater(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Div(Ln(x), Ln(Int(10)));
     return true;
 }
 
-bool FnLn(Extended x, uint8_t& code, Extended& r)
+bool FnLn(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (!Greater(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (!Greater(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Ln(x);
     return true;
 }
 
-bool FnExp(Extended x, uint8_t& code, Extended& r)
+bool FnExp(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(x, LnMagnitudeLimit())) return Refuse(code, ErrResultTooLarge);
+    if (Greater(x, LnMagnitudeLimit())) return Fail(code, ErrResultTooLarge);
     r = Greater(x, Int(UnderflowExponent)) ? Exp(x) : Int(0);
     return true;
 }
 
-bool FnSqrt(Extended x, uint8_t& code, Extended& r)
+bool FnSqrt(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Less(x, Int(0))) return Refuse(code, ErrInvalidArgument);
+    if (Less(x, Int(0))) return Fail(code, ErrInvalidArgument);
     r = Sqrt(x);
     return true;
 }
 
-bool FnSqr(Extended x, uint8_t& code, Extended& r)
+bool FnSqr(const Extended& x, uint8_t& code, Extended& r)
 {
-    if (Greater(Abs(x), FromReal64(SqrBound))) return Refuse(code, ErrResultTooLarge);
+    if (Greater(Abs(x), FromReal64(SqrBound))) return Fail(code, ErrResultTooLarge);
     r = Mul(x, x);
     return true;
 }
 
-bool FnTrunc(Extended x, uint8_t&, Extended& r)
+bool FnTrunc(const Extended& x, uint8_t&, Extended& r)
 {
     r = Int(Trunc(x));
     return true;
 }
 
-bool FnRound(Extended x, uint8_t&, Extended& r)
+bool FnRound(const Extended& x, uint8_t&, Extended& r)
 {
     bool ok;
     r = Int(ToInt32Round(x, ok));   // ties to even, as the x87 rounds
     return true;
 }
 
-bool FnAbs(Extended x, uint8_t&, Extended& r)
+bool FnAbs(const Extended& x, uint8_t&, Extended& r)
 {
     r = Abs(x);
     return true;
 }
 
 // Whole turns are dropped from the whole degrees; the fraction keeps its sign.
-bool FnRad(Extended x, uint8_t&, Extended& r)
+bool FnRad(const Extended& x, uint8_t&, Extended& r)
 {
     int32_t n = Trunc(x);
     r = Div(Mul(Add(Int(n % 360), Sub(x, Int(n))), ExtendedPi), Int(180));
     return true;
 }
 
-bool FnGrad(Extended x, uint8_t&, Extended& r)
+bool FnGrad(const Extended& x, uint8_t&, Extended& r)
 {
     Extended d = Degrees(x);
     int32_t n = Trunc(d);
@@ -214,7 +208,7 @@ constexpr FunctionEntry Functions[] = {
     {{"grad", 4}, Bound::WholeRadians, FnGrad},      // radians to degrees, whole turns dropped
 };
 
-bool WithinBound(Bound b, Extended magnitude)
+bool WithinBound(Bound b, const Extended& magnitude)
 {
     switch (b) {
     case Bound::Whole: return !Greater(magnitude, Int(LargestWhole));
@@ -235,11 +229,11 @@ bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result)
         }
     if (!f) {
         result = Real64{0};
-        return Refuse(code, ErrInputError);
+        return Fail(code, ErrInputError);
     }
     Extended a = FromReal64(x);
-    if (Greater(Abs(a), MagnitudeLimit)) return Refuse(code, ErrArgumentTooLarge);
-    if (!WithinBound(f->bound, Abs(a))) return Refuse(code, ErrArgumentTooLarge);
+    if (Greater(Abs(a), MagnitudeLimit)) return Fail(code, ErrArgumentTooLarge);
+    if (!WithinBound(f->bound, Abs(a))) return Fail(code, ErrArgumentTooLarge);
     Extended r;
     if (!f->rule(a, code, r)) return false;
     result = ToReal64(r);

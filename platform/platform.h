@@ -1,7 +1,7 @@
 // The machine primitives the rest of the program stands on. One interface,
 // two implementations: platform/dos (real mode, the hardware and the real
-// BIOS and DOS services) and platform/host (the emulated machine of emu/,
-// for the host build and its tests).
+// BIOS and DOS services) and emu/host (the emulated machine of emu/, for
+// the host build and its tests).
 #pragma once
 #include <cstdint>
 #include "platform/regs.h"

@@ -20,17 +20,11 @@ FarPtr interruptedVectors[sizeof SwitchedVectors];
 
 void Dos(Regs& r) { intcall(0x21, r, &r); }
 
-
-FarPtr Own(void (*handler)())
-{
-    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(handler)));
-}
-
 // DOS 2.x knows its current PSP only while not inside a critical error;
 // marking one makes functions 50h and 51h safe to call from here.
 void MarkCriticalError(uint8_t v)
 {
-    if (DosThreeOrLater == 0) PokeByte(FarSegment(CriticalErrorFlag), FarOffset(CriticalErrorFlag), v);
+    if (DosThreeOrLater == 0) PokeByte(CriticalErrorFlag, v);
 }
 
 void SetPsp(uint16_t psp)
@@ -71,16 +65,10 @@ extern "C" void SwitchInDosContext()
     breakState = r.dl;
     SetBreakState(0);
 
-    for (unsigned i = 0; i < sizeof SwitchedVectors; ++i) {
-        InitRegs(r);
-        r.ah = 0x35;
-        r.al = SwitchedVectors[i];
-        Dos(r);
-        interruptedVectors[i] = MakeFar(r.es, r.bx);
-    }
-    SetVector(0x1B, Own(IretHandler));
-    SetVector(0x23, Own(IretHandler));
-    SetVector(0x24, Own(CriticalErrorHandler));
+    for (unsigned i = 0; i < sizeof SwitchedVectors; ++i) interruptedVectors[i] = GetVector(SwitchedVectors[i]);
+    SetVector(0x1B, OwnFar(IretHandler));
+    SetVector(0x23, OwnFar(IretHandler));
+    SetVector(0x24, OwnFar(CriticalErrorHandler));
     SetVector(0x02, OwnVector02);
     for (uint8_t v = 0x34; v <= 0x3E; ++v) SetVector(v, OwnVector3x[v - 0x34]);
     SetVector(0x3F, OwnVector3F);

@@ -2,8 +2,9 @@
  * context switch. Everything here runs on the interrupted program's stack
  * (until the switch to the pop-up's stack) with the interrupted program's
  * segment registers: all of our own state is reached through CS, which is
- * our segment in this tiny-model program, and every register changed is
- * put back.
+ * the near segment (this code and all of the program's data; only the far
+ * code of the arithmetic and the engine lies elsewhere), and every register
+ * changed is put back.
  *
  * A handler that calls its previous handler takes the caller's return
  * address off the interrupt frame and keeps it in two words of its own
@@ -12,7 +13,15 @@
  * BusyMask sends a nested call straight to the previous handler, so the two
  * words are never needed twice at once.
  */
+#include "platform/bda.h"
 #include "resident/layout.h"
+
+/* StartPopup pushes SavedRegisters word by word, Flags first. */
+#if SAVED_AX != 0 || SAVED_BX != 2 || SAVED_CX != 4 || SAVED_DX != 6 || SAVED_BP != 8 || \
+    SAVED_SI != 10 || SAVED_DI != 12 || SAVED_DS != 14 || SAVED_ES != 16 || SAVED_FLAGS != 18 || \
+    SAVED_SIZE != 20
+#error "SavedRegisters in layout.h no longer matches the push order of StartPopup"
+#endif
 
     .code16
     .text
@@ -52,7 +61,7 @@
 .endm
 
     .globl ServiceWrapper05, ServiceWrapper10, ServiceWrapper13, ServiceWrapper14
-    .globl ServiceWrapper17, ServiceWrapper25, ServiceWrapper26, ServiceWrapper33
+    .globl ServiceWrapper17, ServiceWrapper25, ServiceWrapper26, ServiceWrapper33, ServiceWrapper67
     SERVICE_WRAPPER ServiceWrapper05, BUSY_INT05, PrevInt05
     SERVICE_WRAPPER ServiceWrapper10, BUSY_INT10, PrevInt10
     SERVICE_WRAPPER ServiceWrapper13, BUSY_INT13, PrevInt13
@@ -61,8 +70,26 @@
     SERVICE_WRAPPER ServiceWrapper25, BUSY_INT25, PrevInt25
     SERVICE_WRAPPER ServiceWrapper26, BUSY_INT26, PrevInt26
     SERVICE_WRAPPER ServiceWrapper33, BUSY_INT33, PrevInt33
+    SERVICE_WRAPPER ServiceWrapper67, BUSY_INT67, PrevInt67
     /* The keyboard interrupt passes every key but the hot key on this way. */
     SERVICE_WRAPPER KeyboardPass, BUSY_INT09, PrevInt09
+
+/* Interrupt 67h's entry. Programs find the expanded-memory manager by the
+ * device name "EMMXXXX0" at offset 0Ah of vector 67h's segment, so a hook
+ * of 67h must keep a copy of the name there: the vector points into this
+ * paragraph, as (its paragraph):0012h, and the far jump there (its segment
+ * set when the vector is hooked) goes on to the wrapper in our segment. */
+    .data
+    .balign 16
+    .globl EmsEntry, EmsEntrySegment
+EmsEntry:
+    .skip   10, 0
+    .ascii  "EMMXXXX0"
+    .byte   0xEA                /* jmp far */
+    .word   ServiceWrapper67
+EmsEntrySegment:
+    .word   0
+    .text
 
 /* ---- interrupt 09h: the keyboard hardware -------------------------------
  * Recognises a bound hot key by its scan code and the exact state of the
@@ -74,9 +101,9 @@ KeyboardHandler:
     pushw   %ax
     pushw   %bx
     pushw   %ds
-    movw    $0x40, %ax
+    movw    $BDA_SEGMENT, %ax
     movw    %ax, %ds
-    movb    0x17, %ah
+    movb    BDA_SHIFT_STATE, %ah
     andb    $0x0F, %ah          /* Right Shift, Left Shift, Ctrl, Alt */
     jz      .Lkb_pass
     inb     $0x60, %al
@@ -189,6 +216,7 @@ KeyServiceHandler:
     je      .Lks_query_store
     testw   $BUSY_INT16, %cs:BusyMask
     jnz     .Lks_chain
+    call    FeedTypedKeys       /* keys typed by the pop-up, a piece at a time */
     cmpb    $0x00, %ah
     je      .Lks_wait
     cmpb    $0x10, %ah
@@ -254,7 +282,7 @@ KeyServiceHandler:
     jne     .Lks_chain
     movw    $ANSWER_STORE, %ax
     pushw   %ds
-    pushw   $0x40
+    pushw   $BDA_SEGMENT
     popw    %ds
     movw    $OwnModule, BDA_INTRA_APP
     movw    %cs, BDA_INTRA_APP + 2
@@ -355,13 +383,14 @@ TryPopup:
  *   56  GS
  *   52  EFLAGS           the full 32-bit state, which SavedRegisters
  *   20  PUSHAL block     (16-bit words) does not hold
- *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags
+ *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags (SAVED_* in
+ *                      layout.h, pushed here in reverse)
  *   -4  the pop-up procedure: offset, segment
  *
  * then on the pop-up's stack: the old SS, the offset of SavedRegisters,
  * the slot number - 1, the outer ResumeContext (SS, SP, IP) and the far
  * reference to SavedRegisters, the procedure's argument. */
-#define PUSHAL_AT 20
+#define PUSHAL_AT SAVED_SIZE
 #define EDI_AT (PUSHAL_AT + 0)
 #define ESI_AT (PUSHAL_AT + 4)
 #define EBP_AT (PUSHAL_AT + 8)
@@ -454,21 +483,21 @@ StartPopup:
 
     /* The pop-up may have changed the words of SavedRegisters: they go into
        the low halves of the full registers that are put back. */
-    movw    0(%bp), %ax
+    movw    SAVED_AX(%bp), %ax
     movw    %ax, EAX_AT(%bp)
-    movw    2(%bp), %ax
+    movw    SAVED_BX(%bp), %ax
     movw    %ax, EBX_AT(%bp)
-    movw    4(%bp), %ax
+    movw    SAVED_CX(%bp), %ax
     movw    %ax, ECX_AT(%bp)
-    movw    6(%bp), %ax
+    movw    SAVED_DX(%bp), %ax
     movw    %ax, EDX_AT(%bp)
-    movw    8(%bp), %ax
+    movw    SAVED_BP(%bp), %ax
     movw    %ax, EBP_AT(%bp)
-    movw    10(%bp), %ax
+    movw    SAVED_SI(%bp), %ax
     movw    %ax, ESI_AT(%bp)
-    movw    12(%bp), %ax
+    movw    SAVED_DI(%bp), %ax
     movw    %ax, EDI_AT(%bp)
-    addw    $14, %sp
+    addw    $SAVED_DS, %sp      /* up to DS, ES and the flags word */
     popw    %ds
     popw    %es
     popfw                       /* the saved flags word */

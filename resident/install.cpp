@@ -3,14 +3,10 @@
 #include "platform/exit.h"
 #include "platform/platform.h"
 #include "resident/handlers.h"
+#include "resident/layout.h"
 #include "resident/resident.h"
 
 namespace {
-FarPtr Own(void (*handler)())
-{
-    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(handler)));
-}
-
 // One other kind of resident program marks its timer handler with "SKBI"
 // in the four bytes before it, and keeps a conditional jump there that
 // would stop our pop-ups; turning it into a plain jump makes the two agree.
@@ -38,6 +34,58 @@ INIT_CODE void AdjustForConflictingTimerHandler()
         p = uint16_t(p + 1);
     }
 }
+
+// When a row of Hooks applies.
+enum HookCondition : uint8_t {
+    Always,
+    MouseDriverPresent,   // vector 33h (0000:00CC) is not zero
+    DosTenOrLater,        // DOS major version 10 or more
+    EmsDriverPresent,     // vector 67h (0000:019C) is not zero
+};
+
+struct HandlerHook {
+    uint8_t vector;
+    uint8_t slot;   // in VectorTable; slot 12 is not used
+    HookCondition when;
+    void (*handler)();
+};
+
+// Hooked in this order, each through HookOrHalt.
+INIT_DATA constexpr HandlerHook Hooks[] = {
+    {0x05, 1, Always, ServiceWrapper05},               // print screen
+    {0x08, 2, Always, TimerHandler},                   // timer tick: ages and starts requests
+    {0x09, 3, Always, KeyboardHandler},                // keyboard hardware: the hot key
+    {0x13, 5, Always, ServiceWrapper13},               // disk
+    {0x16, 7, Always, KeyServiceHandler},              // keyboard service: module query, key waits
+    {0x25, 9, Always, ServiceWrapper25},               // absolute disk read
+    {0x26, 10, Always, ServiceWrapper26},              // absolute disk write
+    {0x28, 11, Always, IdleHandler},                   // DOS idle
+    {0x33, 13, MouseDriverPresent, ServiceWrapper33},  // mouse driver
+    {0x10, 4, DosTenOrLater, ServiceWrapper10},        // video
+    {0x14, 6, DosTenOrLater, ServiceWrapper14},        // serial port
+    {0x17, 8, DosTenOrLater, ServiceWrapper17},        // printer
+    {0x67, 14, EmsDriverPresent, ServiceWrapper67},    // expanded memory: no pop-up inside its calls
+};
+
+INIT_CODE bool Applies(HookCondition when)
+{
+    switch (when) {
+    case MouseDriverPresent: return PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0;
+    case DosTenOrLater: return (DosVersion >> 8) >= 10;
+    case EmsDriverPresent: return PeekWord(0, 0x19C) != 0 || PeekWord(0, 0x19E) != 0;
+    default: return true;
+    }
+}
+
+// The far address a hook puts into the vector table; interrupt 67h's is
+// the entry that keeps the manager's device name in its segment.
+INIT_CODE FarPtr HandlerAddress(void (*handler)())
+{
+    if (handler != ServiceWrapper67) return OwnFar(handler);
+    EmsEntrySegment = OwnSegment();
+    uint16_t off = NearOffset(EmsEntry);
+    return MakeFar(uint16_t(OwnSegment() + off / 16), uint16_t(off % 16 + EMS_ENTRY_JUMP));
+}
 } // namespace
 
 INIT_CODE void HookOrHalt(uint8_t vector, uint8_t slot, FarPtr handler)
@@ -60,19 +108,7 @@ INIT_CODE void InstallHandlers()
 
     CaptureSystemState();
 
-    HookOrHalt(0x05, 1, Own(ServiceWrapper05));
-    HookOrHalt(0x08, 2, Own(TimerHandler));
-    HookOrHalt(0x09, 3, Own(KeyboardHandler));
-    HookOrHalt(0x13, 5, Own(ServiceWrapper13));
-    HookOrHalt(0x16, 7, Own(KeyServiceHandler));
-    HookOrHalt(0x25, 9, Own(ServiceWrapper25));
-    HookOrHalt(0x26, 10, Own(ServiceWrapper26));
-    HookOrHalt(0x28, 11, Own(IdleHandler));
-    if (PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0) HookOrHalt(0x33, 13, Own(ServiceWrapper33));
-    if ((DosVersion >> 8) >= 10) {
-        HookOrHalt(0x10, 4, Own(ServiceWrapper10));
-        HookOrHalt(0x14, 6, Own(ServiceWrapper14));
-        HookOrHalt(0x17, 8, Own(ServiceWrapper17));
-    }
+    for (const HandlerHook& h : Hooks)
+        if (Applies(h.when)) HookOrHalt(h.vector, h.slot, HandlerAddress(h.handler));
     HandlersInstalled = 1;
 }

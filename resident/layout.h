@@ -1,5 +1,7 @@
 /* Numbers shared by the interrupt handlers (GNU as, .S) and the C++ side of
  * the resident manager. Plain #defines only: the assembler includes this file.
+ * Each offset is checked against its C++ structure where that is declared
+ * (static_assert with offsetof), so the two sides cannot drift apart.
  */
 #ifndef ORBIS_RESIDENT_LAYOUT_H
 #define ORBIS_RESIDENT_LAYOUT_H
@@ -18,6 +20,10 @@
 #define BUSY_INT28 0x0400   /* DOS idle */
 #define BUSY_INT33 0x0800   /* mouse driver */
 #define BUSY_DOS_SWITCH 0x1000 /* a pop-up's DOS context is switched in or out */
+#define BUSY_INT67 0x2000   /* expanded-memory manager */
+
+/* Interrupt 67h's entry, from the paragraph of EmsEntry. */
+#define EMS_ENTRY_JUMP 0x12
 
 /* PopupSlot, 16 bytes per slot (slot n at PopupTable + (n - 1) * 16). */
 #define POPUP_SLOTS 8
@@ -36,6 +42,20 @@
 #define MODULE_RECORD_SIZE 18
 #define MODULE_PREV 14
 
+/* SavedRegisters: the interrupted program's ten words as the context
+   switch pushes them, lowest address first. */
+#define SAVED_AX 0
+#define SAVED_BX 2
+#define SAVED_CX 4
+#define SAVED_DX 6
+#define SAVED_BP 8
+#define SAVED_SI 10
+#define SAVED_DI 12
+#define SAVED_DS 14
+#define SAVED_ES 16
+#define SAVED_FLAGS 18
+#define SAVED_SIZE 20
+
 /* ResumeContext: SS, SP, resume point. */
 #define RESUME_SS 0
 #define RESUME_SP 2
@@ -46,6 +66,15 @@
 #define ANSWER_HEAD 0x0F0F
 #define QUERY_STORE 0xE0E0
 #define ANSWER_STORE 0x1F1F
-#define BDA_INTRA_APP 0xF0
+
+/* A second start's request to the resident copy, through the Entry of its
+   module record, called as an interrupt: AX = UNLOAD_REQUEST; the answer
+   AX = UNLOAD_ANSWER with BL = one of the outcomes. An entry that does not
+   know the request (an IRET) leaves AX as it was. */
+#define UNLOAD_REQUEST 0xD0D0
+#define UNLOAD_ANSWER 0x2F2F
+#define UNLOAD_DONE 0      /* unhooked, out of the module list, memory freed */
+#define UNLOAD_REFUSED 1   /* a later program holds one of its vectors */
+#define UNLOAD_BUSY 2      /* a pop-up is starting or running */
 
 #endif

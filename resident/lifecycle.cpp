@@ -6,6 +6,7 @@
 // the start-up-only code and data behind it go back to DOS.
 #include "platform/exit.h"
 #include "platform/platform.h"
+#include "platform/psp.h"
 #include "rt/stay_resident.h"
 #include "resident/resident.h"
 
@@ -43,7 +44,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
-    uint16_t available = uint16_t(PeekWord(psp, 0x02) - psp);
+    uint16_t available = uint16_t(PeekWord(psp, PSP_MEMORY_TOP) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     ResidentFlag = 1;
@@ -79,7 +80,7 @@ bool UnloadResident()
     uint16_t psp = OwnSegment();
     InitRegs(r);
     r.ah = 0x49;
-    r.es = PeekWord(psp, 0x2C);
+    r.es = PeekWord(psp, PSP_ENVIRONMENT);
     intcall(0x21, r, nullptr);
     InitRegs(r);
     r.ah = 0x49;

@@ -3,8 +3,8 @@
 // (answer 0F0Fh, ES:DI); E0E0h asks it to store the address in the BIOS's
 // intra-application area at 0040:00F0 instead (answer 1F1Fh).
 #include "resident/module_list.h"
+#include "platform/bda.h"
 #include "platform/platform.h"
-#include "resident/layout.h"
 
 ModuleRecord OwnModule;
 uint8_t ModuleRegistered;
@@ -15,33 +15,14 @@ constexpr ShortString<5> ResidentId = MakeString("ORBSr");
 extern "C" const uint8_t NoEntry = 0xCF;
 
 namespace {
-constexpr uint16_t Bda = 0x40;
-
-FarPtr PeekFar(uint16_t seg, uint16_t off)
-{
-    return MakeFar(PeekWord(seg, uint16_t(off + 2)), PeekWord(seg, off));
-}
-
-void PokeFar(uint16_t seg, uint16_t off, FarPtr p)
-{
-    PokeWord(seg, off, FarOffset(p));
-    PokeWord(seg, uint16_t(off + 2), FarSegment(p));
-}
-
-FarPtr Own(const void* p) { return MakeFar(OwnSegment(), NearOffset(p)); }
+constexpr FarPtr IntraAppArea = MakeFar(BDA_SEGMENT, BDA_INTRA_APP);
 
 // Fields of a record anywhere in memory.
-FarPtr RecordField(FarPtr record, uint16_t field)
-{
-    return PeekFar(FarSegment(record), uint16_t(FarOffset(record) + field));
-}
+FarPtr RecordField(FarPtr record, uint16_t field) { return PeekFar(FarAdvance(record, field)); }
+void SetRecordField(FarPtr record, uint16_t field, FarPtr value) { PokeFar(FarAdvance(record, field), value); }
 
-void SetRecordField(FarPtr record, uint16_t field, FarPtr value)
-{
-    PokeFar(FarSegment(record), uint16_t(FarOffset(record) + field), value);
-}
-
-constexpr uint16_t FieldIdString = 0, FieldNext = 10, FieldPrev = MODULE_PREV;
+constexpr uint16_t FieldIdString = offsetof(ModuleRecord, IdString), FieldNext = offsetof(ModuleRecord, Next),
+                   FieldPrev = offsetof(ModuleRecord, Prev);
 
 uint16_t Query(uint16_t code, Regs& r)
 {
@@ -56,17 +37,17 @@ uint16_t Query(uint16_t code, Regs& r)
 
 INIT_CODE FarPtr ModuleListHead()
 {
-    FarPtr kept = PeekFar(Bda, BDA_INTRA_APP);
-    PokeFar(Bda, BDA_INTRA_APP, 0);
+    FarPtr kept = PeekFar(IntraAppArea);
+    PokeFar(IntraAppArea, 0);
     FarPtr head = 0;
     Regs r;
     if (Query(QUERY_HEAD, r) == ANSWER_HEAD) {
         if (r.es != 0 || r.di != 0)
             head = MakeFar(r.es, r.di);
         else if (Query(QUERY_STORE, r) == ANSWER_STORE)
-            head = PeekFar(Bda, BDA_INTRA_APP);
+            head = PeekFar(IntraAppArea);
     }
-    PokeFar(Bda, BDA_INTRA_APP, kept);
+    PokeFar(IntraAppArea, kept);
     return head;
 }
 
@@ -98,15 +79,15 @@ INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
     if (ModuleRegistered == 1) return;
     FarPtr head = ModuleListHead();
     if (head != 0) {
-        SetRecordField(head, FieldPrev, Own(&OwnModule));
+        SetRecordField(head, FieldPrev, OwnFar(&OwnModule));
         OwnModule.Next = head;
     } else {
         OwnModule.Next = 0;
     }
-    OwnModule.IdString = Own(id);
+    OwnModule.IdString = OwnFar(id);
     OwnModule.Prev = 0;
     OwnModule.FormatWord = 0x0400;
-    OwnModule.Entry = entry ? entry : Own(&NoEntry);
+    OwnModule.Entry = entry ? entry : OwnFar(&NoEntry);
     ModuleRegistered = 1;
 }
 

@@ -2,9 +2,11 @@
 // program of this kind. The newest registered program answers the query
 // through interrupt 16h; its record is the head.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "base/counted_string.h"
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
+#include "resident/layout.h"
 
 #pragma pack(push, 1)
 struct ModuleRecord {
@@ -15,7 +17,8 @@ struct ModuleRecord {
     FarPtr Prev;          // the record registered after this one
 };
 #pragma pack(pop)
-static_assert(sizeof(ModuleRecord) == 18, "the shared record format is 18 bytes");
+static_assert(sizeof(ModuleRecord) == MODULE_RECORD_SIZE, "the shared record format is 18 bytes");
+static_assert(offsetof(ModuleRecord, Prev) == MODULE_PREV, "handlers.S clears Prev at the offset of layout.h");
 
 // This program's record and its flag (1 while linked into the chain); the
 // keyboard-service handler answers queries from them.

@@ -2,6 +2,7 @@
 // need, captured once before the program stays resident.
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
+#include "platform/bda.h"
 #include "platform/platform.h"
 
 PopupSlot PopupTable[POPUP_SLOTS];
@@ -26,7 +27,7 @@ uint16_t OwnPsp;
 uint8_t EnhancedKeyboard;
 uint8_t DosThreeOrLater = 1;
 FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
-    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33;
+    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33, PrevInt67;
 FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
 
 namespace {
@@ -97,6 +98,7 @@ INIT_DATA constexpr CapturedVector Captured[] = {
     {0x26, &PrevInt26},      // absolute disk write
     {0x28, &PrevInt28},      // DOS idle
     {0x33, &PrevInt33},      // mouse driver
+    {0x67, &PrevInt67},      // expanded-memory manager
     {0x34, &OwnVector3x[0]}, // 34h to 3Eh: floating-point emulation
     {0x35, &OwnVector3x[1]},
     {0x36, &OwnVector3x[2]},
@@ -123,7 +125,7 @@ INIT_CODE void CaptureSystemState()
     OwnDta = MakeFar(r.es, r.bx);
     OwnPsp = OwnSegment();   // a .COM: the PSP is the program's own segment
 
-    EnhancedKeyboard = (PeekByte(0x40, 0x96) & 0x10) ? 1 : 0;
+    EnhancedKeyboard = (PeekByte(BDA_SEGMENT, BDA_KEYBOARD_FLAGS3) & BDA_ENHANCED_KEYBOARD) ? 1 : 0;
 
     for (const CapturedVector& c : Captured) *c.into = GetVector(c.vector);
 

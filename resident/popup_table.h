@@ -2,9 +2,11 @@
 // busy bits of the hooked services, and the DOS facts captured at start-up.
 // All of it is extern "C": the handlers in handlers.S read and write it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 #include "resident/layout.h"
+#include "rt/farcall.h"
 
 // Low byte scan code, high byte shift mask (0040:0017, low four bits).
 using HotKey = uint16_t;
@@ -23,6 +25,10 @@ struct PopupSlot {
 };
 #pragma pack(pop)
 static_assert(sizeof(PopupSlot) == SLOT_SIZE, "handlers.S indexes slots by 16");
+static_assert(offsetof(PopupSlot, Procedure) == SLOT_PROCEDURE && offsetof(PopupSlot, StackTop) == SLOT_STACK_TOP &&
+                  offsetof(PopupSlot, UsesDos) == SLOT_USES_DOS && offsetof(PopupSlot, Pending) == SLOT_PENDING,
+              "handlers.S reads the slot's fields at the offsets of layout.h");
+static_assert(FAR_MAX_DEPTH >= POPUP_SLOTS, "a pop-up of every slot may interrupt a far call in progress");
 
 extern "C" {
 extern PopupSlot PopupTable[POPUP_SLOTS];
@@ -49,7 +55,7 @@ extern uint8_t EnhancedKeyboard;
 extern uint8_t DosThreeOrLater;
 // The vectors found at start-up: the previous handler of each hook.
 extern FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
-    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33;
+    PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33, PrevInt67;
 // The program's own vectors 02h, 34h to 3Eh, 75h (start-up) and 3Fh (the
 // first EnablePopups), put in place while a DOS pop-up runs.
 extern FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;

@@ -1,7 +1,9 @@
 // The resident manager's life cycle: start-up step, resident size, going
 // resident, unloading from inside a pop-up, and the exit step.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include "resident/layout.h"
 #include "resident/module_list.h"
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
@@ -15,6 +17,17 @@ bool GoResident(uint16_t paragraphs, uint8_t exitCode);
 bool UnloadResident();
 void ResidentExit();
 
+// ORBISTRAND /U: the resident copy asked to unload itself (remote_unload.cpp).
+enum class RemoteUnload : uint8_t {
+    Done,          // unhooked, out of the module list, its memory freed
+    NotResident,   // no copy answers the module-list query
+    Refused,       // a later program holds one of its vectors
+    Busy,          // a pop-up of it is starting or running
+};
+RemoteUnload UnloadResidentCopy();
+// The request entry of this program's module record (unload_request.S).
+extern "C" void UnloadRequestEntry();
+
 // Hooks every handler of the resident manager (once).
 void InstallHandlers();
 void HookOrHalt(uint8_t vector, uint8_t slot, FarPtr handler);
@@ -26,11 +39,20 @@ struct SavedRegisters {
     uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
 };
 #pragma pack(pop)
-static_assert(sizeof(SavedRegisters) == 20, "ten words");
+static_assert(sizeof(SavedRegisters) == SAVED_SIZE, "ten words");
+static_assert(offsetof(SavedRegisters, AX) == SAVED_AX && offsetof(SavedRegisters, BX) == SAVED_BX &&
+                  offsetof(SavedRegisters, CX) == SAVED_CX && offsetof(SavedRegisters, DX) == SAVED_DX &&
+                  offsetof(SavedRegisters, BP) == SAVED_BP && offsetof(SavedRegisters, SI) == SAVED_SI &&
+                  offsetof(SavedRegisters, DI) == SAVED_DI && offsetof(SavedRegisters, DS) == SAVED_DS &&
+                  offsetof(SavedRegisters, ES) == SAVED_ES && offsetof(SavedRegisters, Flags) == SAVED_FLAGS,
+              "handlers.S pushes and reads the words in the order of layout.h");
 
 struct ResumePoint {
     uint16_t ss, sp, ip;
 };
+static_assert(offsetof(ResumePoint, ss) == RESUME_SS && offsetof(ResumePoint, sp) == RESUME_SP &&
+                  offsetof(ResumePoint, ip) == RESUME_IP,
+              "handlers.S saves and loads ResumeContext at the offsets of layout.h");
 extern "C" ResumePoint ResumeContext;
 
 // Handlers.S: leaves a running pop-up for the interrupted program.

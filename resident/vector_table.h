@@ -3,7 +3,7 @@
 // once, or by the exit step whenever the program ends.
 #pragma once
 #include <cstdint>
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 
 constexpr int VectorSlots = 20;
 

@@ -11,6 +11,9 @@
  *     ESP clear, as the C++ code compiled with -m16 expects;
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
+#include "platform/psp.h"
+#include "rt/farcall.h"
+
     .code16
     .section .text.entry, "ax"
     .globl _start
@@ -20,8 +23,8 @@ _start:
     movw    %ax, %ds
     movw    %ax, %es
 
-    /* PSP:0002 holds the first segment past the program's memory block. */
-    movw    0x0002, %ax
+    /* The PSP holds the first segment past the program's memory block. */
+    movw    PSP_MEMORY_TOP, %ax
     movw    %cs, %dx
     subw    %dx, %ax
     cmpw    $__memory_paragraphs, %ax
@@ -94,7 +97,7 @@ no_memory_text:
     .data
     .balign 4
     .globl  FarDepth, FarCodeSegment, NearCodeSegment, FarReturns
-FarReturns:         .space 4 * 8
+FarReturns:         .space 4 * FAR_MAX_DEPTH
 FarDepth:           .word 0
 FarCodeSegment:     .word 0
 NearCodeSegment:    .word 0

@@ -14,7 +14,7 @@
  * routine returns (with RET or RET 4 for a returned structure) FarReturn
  * goes back to the caller. Only EAX, ECX and EDX change, which a called
  * function may change anyway. Far calls nest last-in first-out (a pop-up
- * inside a computation), up to FarMaxDepth deep.
+ * inside a computation), up to FAR_MAX_DEPTH deep (rt/farcall.h).
  */
     .code16
     .section .text.farcall, "ax"

@@ -1,7 +1,9 @@
 #include "shell/menu.h"
+#include "console/keys.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 #include "resident/resident.h"
+#include "resident/typed_keys.h"
 #include "shell/prompt.h"
 #include "shell/startup.h"
 #include "shell/upcase.h"
@@ -9,9 +11,13 @@
 TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 TextAttr StatusAttrs[4];
 
+// The value F2 in the calculator hands over, typed after the menu closes
+// (kept off the pop-up's stack, which the formulas need).
+NumberText ValueToType;
+
 uint8_t MenuScreenSave[960];
 uint8_t CalcScreenSave[1696];
-FarPointer MenuSaveRef, CalcSaveRef;
+FarPtr MenuSaveRef, CalcSaveRef;
 
 namespace {
 // 01h switches between the first two attributes of StatusAttrs and is not
@@ -28,7 +34,6 @@ constexpr auto PressAnyKeySuffix = MakeString(". Press any key...");
 
 constexpr uint8_t MenuLeft = 10, MenuTop = 1, MenuRight = 70, MenuBottom = 4;
 constexpr uint8_t MessageRow = 2, StatusRow = 3, TextColumn = 12;
-constexpr uint8_t KeyEsc = 0x1B;
 
 void Cut(ShortString<255>& s, uint8_t n)
 {
@@ -36,12 +41,7 @@ void Cut(ShortString<255>& s, uint8_t n)
 }
 } // namespace
 
-void Beep()
-{
-    ToneOn(400);
-    PauseMs(400);
-    ToneOff();
-}
+void Beep() { Beep(400, 400); }
 
 // Polls without giving DOS idle time: the menu may run inside DOS's idle call.
 uint16_t WaitKeyCode()
@@ -53,7 +53,7 @@ uint16_t WaitKeyCode()
 
 void ChooseMenuColours()
 {
-    bool monochrome = (VideoMode == 2 || VideoMode == 7) && HerculesKind != 3;
+    bool monochrome = IsMonochrome();
     MenuNormalAttr = monochrome ? 0x07 : 0x7C;
     MenuHighlightAttr = monochrome ? 0x0F : 0x70;
     MenuTitleAttr = monochrome ? 0x70 : 0x4E;
@@ -65,7 +65,7 @@ void DrawMenu()
 {
     // one blank, the program's title, one blank
     ShortString<255> title;
-    title.Assign(TextView{" ", 1});
+    title.Assign(LiteralText(" "));
     for (uint8_t i = 0; i < ProgramTitle.length; ++i) title.Append(ProgramTitle.chars[i]);
     title.Append(' ');
     DrawFramedBox(MenuLeft, MenuTop, MenuRight, MenuBottom, MenuNormalAttr, MenuTitleAttr, title);
@@ -99,23 +99,26 @@ void ShowMessageAndWait(TextView text)
     WaitKeyCode();
 }
 
-void OpenCalculator()
+bool OpenCalculator()
 {
     uint16_t pos, shape;
     SaveCursor(pos, shape);
     SaveScreenRect(14, 5, 66, 20, false, CalcSaveRef);
 
     WriteMenuCalcSettings();
-    RunCalculator(11, 1);
+    bool typeValue = RunCalculator(11, 1, ValueToType);
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(14, 5, 66, 20, false, CalcSaveRef);
+    return typeValue;
 }
 
 // The registered pop-up procedure; the interrupted program's registers are
 // neither read nor changed.
 void PopUpMenu(FarPtr)
 {
+    // Keys still to be typed from an earlier F2 would come into this menu.
+    CancelTypedKeys();
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {
         Beep();
@@ -129,7 +132,8 @@ void PopUpMenu(FarPtr)
     // The loop looks at the key as typed: a capital D closes the menu after
     // the unload question whatever the answer.
     uint16_t key = 0;
-    while (uint8_t(key) != KeyEsc && uint8_t(key) != 'D') {
+    bool typeValue = false;
+    while (uint8_t(key) != uint8_t(key::Esc) && uint8_t(key) != 'D') {
         SetCursorHidden();
         CurrentAttr = MenuNormalAttr;
         SetWindow(MenuLeft, MenuTop, MenuRight, MenuBottom);
@@ -139,11 +143,13 @@ void PopUpMenu(FarPtr)
         key = WaitKeyCode();
         uint8_t upper = UpCaseChar(uint8_t(key));
         if (upper == 'C') {
-            OpenCalculator();
+            // F2 there: the menu closes too, and the value is typed.
+            typeValue = OpenCalculator();
+            if (typeValue) key = uint8_t(key::Esc);
         } else if (upper == 'D') {
             if (AskYesNo(UnloadQuestion, MessageRow, TextColumn, MenuHighlightAttr, 'N')) {
                 if (UnloadResident())
-                    key = uint16_t((key & 0xFF00) | KeyEsc);
+                    key = uint16_t((key & 0xFF00) | uint8_t(key::Esc));
                 else
                     ShowMessageAndWait(UnloadFailedText);
             }
@@ -152,4 +158,8 @@ void PopUpMenu(FarPtr)
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+    if (typeValue) {
+        PrepareTypedKeys(ValueToType);
+        FeedTypedKeysNow();
+    }
 }

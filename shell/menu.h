@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "console/console.h"
-#include "resident/far_pointer.h"
+#include "platform/far_pointer.h"
 
 extern TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 extern TextAttr StatusAttrs[4];
@@ -14,11 +14,12 @@ extern TextAttr StatusAttrs[4];
 // that start-up sets.
 extern uint8_t MenuScreenSave[960];
 extern uint8_t CalcScreenSave[1696];
-extern FarPointer MenuSaveRef, CalcSaveRef;
+extern FarPtr MenuSaveRef, CalcSaveRef;
 
 // The pop-up procedure registered for the hot key.
 void PopUpMenu(FarPtr registers);
 
+// The menu's beep: 400 Hz for 400 ms.
 void Beep();
 uint16_t WaitKeyCode();
 void ChooseMenuColours();
@@ -26,4 +27,6 @@ void DrawMenu();
 void ClearMessageLine();
 void ShowMessage(TextView text);
 void ShowMessageAndWait(TextView text);
-void OpenCalculator();
+// True when the calculator was left with F2 (its value in ValueToType).
+bool OpenCalculator();
+extern NumberText ValueToType;

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
+#include "shell/command_actions.h"
+#include "shell/command_line.h"
 #include "platform/platform.h"
 #include "resident/resident.h"
 #include "shell/menu.h"
@@ -30,15 +32,10 @@ constexpr HotKey LeftShiftC = 0x022E;   // scan code 2Eh (C), shift mask 02h (Le
 INIT_CODE void WriteTitleBlock()
 {
     ConsoleWrite(ProgramTitle);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWrite(NoticeLineText);
-    ConsoleWrite(TextView{"\r\n", 2});
+    ConsoleWrite(LiteralText("\r\n"));
     ConsoleWriteLine();
-}
-
-INIT_CODE FarPointer Reference(void* buffer)
-{
-    return FarPointer{NearOffset(buffer), OwnSegment()};
 }
 
 // The stack as it is at this moment: the pop-up runs on the program's own
@@ -49,11 +46,6 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
     asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
     return MakeFar(ss, sp);
 }
-
-INIT_CODE FarPtr Procedure(void (*proc)(FarPtr))
-{
-    return MakeFar(OwnSegment(), NearOffset(reinterpret_cast<const void*>(proc)));
-}
 } // namespace
 
 INIT_CODE void StopWithMessage(TextView text)
@@ -63,9 +55,29 @@ INIT_CODE void StopWithMessage(TextView text)
     ExitProgram(1);
 }
 
+// The command line DOS left in the PSP at 80h (a length byte, then the
+// characters). A plain load, with or without a memory switch, goes on and
+// gets the first placement tier to try; everything else is done here,
+// after the title block, and ends the program before anything is hooked.
+INIT_CODE uint8_t ObeyCommandLine()
+{
+    char tail[127];
+    uint8_t length = PeekByte(OwnSegment(), 0x80);
+    if (length > sizeof tail) length = sizeof tail;
+    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(0x81 + i)));
+    CommandLine cl = ParseCommandLine(TextView{tail, length});
+    if (cl.Action == StartAction::Load) return cl.MemoryTier;
+    SetBright();
+    WriteTitleBlock();
+    SetDim();
+    ExitProgram(RunStartAction(cl));
+}
+
 extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
+    // 0: every placement tier from the first; 1 to 4: /M1 to /M4.
+    [[maybe_unused]] const uint8_t memoryTier = ObeyCommandLine();
     InitVariables();
     InitMouse();
     InitPrompt();
@@ -76,12 +88,13 @@ extern "C" INIT_CODE int ProgramEntry()
     WriteTitleBlock();
     SetDim();
 
-    MenuSaveRef = Reference(MenuScreenSave);
-    CalcSaveRef = Reference(CalcScreenSave);
+    MenuSaveRef = OwnFar(MenuScreenSave);
+    CalcSaveRef = OwnFar(CalcScreenSave);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
-    RegisterModule(ResidentId, 0);
-    if (DefinePopup(LeftShiftC, Procedure(PopUpMenu), CurrentStackTop(), 1)) {
+    // The record's entry takes a second start's request to unload (/U).
+    RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
+    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();

@@ -44,6 +44,7 @@ rom_vectors:
     .endr
     .globl  rom_mouse_33, rom_shell_start, rom_shell_return
     .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
+    .word   ems_driver
 
 plain_iret:
     iret
@@ -123,6 +124,29 @@ disk_13:
 1:  TRAP    TRAP_DISK_WAIT
     jnz     1b
     TRAP    TRAP_SERVICE, 0x13
+    iret
+
+/* The EMS driver, a character device "EMMXXXX0" in a segment of its own
+ * (the header at offset 0, so the name is at offset 0Ah of interrupt 67h's
+ * segment), its entry right after the header. A call may take its time,
+ * with interrupts enabled, as the moves and maps of a real manager do. */
+    .balign 16
+ems_driver:
+    .word   0xFFFF, 0xFFFF      /* no next device */
+    .word   0xC000              /* character device, IOCTL */
+    .word   ems_device_return - ems_driver, ems_device_return - ems_driver
+    .ascii  "EMMXXXX0"
+    ljmp    $ROM_SEGMENT, $ems_67
+ems_device_return:
+    lret
+ems_67:
+    TRAP    TRAP_EMS_BEGIN
+    jz      2f
+    sti
+1:  TRAP    TRAP_EMS_WAIT
+    jnz     1b
+    cli
+2:  TRAP    TRAP_SERVICE, 0x67
     iret
 
 /* DOS default handlers: Ctrl-Break ends the program; a critical error fails

@@ -79,11 +79,8 @@ private:
             return false;
         case StepKind::Run:
             return t_.RunCommand(st.text, why);
-        case StepKind::Exit: {
-            int code = t_.LastExitCode();
-            why = "exit code " + std::to_string(code) + ", expected " + std::to_string(st.a);
-            return code == st.a;
-        }
+        case StepKind::Exit:
+            return t_.ExitCodeIs(st.a, why);
         case StepKind::Hotkey:
             t_.HotKey();
             return true;
@@ -233,6 +230,13 @@ bool Target::RunCommand(const std::string& line, std::string& error)
     PressChord(KeyChord{0x1C, false, 0});
     (void)error;
     return true;
+}
+
+bool Target::ExitCodeIs(int code, std::string& why)
+{
+    int last = LastExitCode();
+    why = "exit code " + std::to_string(last) + ", expected " + std::to_string(code);
+    return last == code;
 }
 
 bool RunScenario(const Scenario& s, Target& target, std::string& log, bool verbose)

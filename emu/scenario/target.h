@@ -39,6 +39,10 @@ public:
     virtual bool RunCommand(const std::string& line, std::string& error);
     // The exit code of the last program that ended, -1 if unknown.
     virtual int LastExitCode() = 0;
+    // The exit step: the last program ended with `code`; false with what
+    // was found instead. A machine that cannot report the code directly
+    // may ask its DOS (and leave the screen as after CLS).
+    virtual bool ExitCodeIs(int code, std::string& why);
 
     virtual ScreenImage Screen() = 0;
     // The tones that ended since the previous call, oldest first. A target

@@ -3,7 +3,8 @@
 //   orbis-scenario [-v] [--stats] [--folder DIR]... FILE...
 //
 // --stats adds each file's emulated instructions, virtual time and host
-// time.
+// time, and, measured in the same run for comparison, the speed of a busy
+// loop without stores (the SPIN fixture at the prompt).
 // Exit status 0 when every expectation of every file held. The programs
 // come from the build folder unless --folder names others.
 #include <chrono>
@@ -12,6 +13,25 @@
 #include <string>
 #include <vector>
 #include "emu/pc_target.h"
+
+namespace {
+
+// Emulated instructions per host second of SPIN.COM's loop, boot excluded;
+// 0 when it could not run.
+double BusyLoopRate(const std::vector<std::string>& folders)
+{
+    emu::PcConfig config;
+    config.folders = folders;
+    emu::Pc pc(config);
+    if (!pc.Boot()) return 0;
+    uint64_t before = pc.Instructions();
+    auto t0 = std::chrono::steady_clock::now();
+    if (!pc.RunCommand("SPIN")) return 0;
+    double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return double(pc.Instructions() - before) / host;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,6 +47,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... FILE...\n");
         return 2;
     }
+    double busy = stats ? BusyLoopRate(folders) : 0;
+    if (stats && busy > 0) std::printf("busy loop (SPIN.COM): %.1f million instructions/s\n", busy / 1e6);
     int failed = 0;
     for (const std::string& file : files) {
         scenario::Scenario s;
@@ -43,9 +65,12 @@ int main(int argc, char** argv)
         std::fputs(log.c_str(), ok ? stdout : stderr);
         if (stats && target.Started()) {
             emu::Pc& pc = target.GetPc();
-            std::printf("%s: %llu instructions, %.2f s of PC time, %.3f s host time, %.1f million instructions/s\n",
+            double rate = double(pc.Instructions()) / host;
+            std::printf("%s: %llu instructions, %.2f s of PC time, %.3f s host time, %.1f million instructions/s",
                         file.c_str(), (unsigned long long)pc.Instructions(),
-                        double(pc.GetMachine().Clock()) / emu::PitHz, host, double(pc.Instructions()) / host / 1e6);
+                        double(pc.GetMachine().Clock()) / emu::PitHz, host, rate / 1e6);
+            if (busy > 0) std::printf(" (%.2f of the busy loop)", rate / busy);
+            std::printf("\n");
         }
         if (!ok) ++failed;
     }

@@ -1,5 +1,5 @@
 // orbis-term: the emulated PC in a terminal. The DOS prompt comes up with
-// ORBISTRAND.COM already started; the 80 x 25 text screen is drawn in
+// ORBISTRA.COM already started; the 80 x 25 text screen is drawn in
 // colour, and the terminal's keys go to the PC as scan codes.
 //
 // A terminal cannot tell Left Shift from Right Shift, so F12 sends the hot

@@ -32,7 +32,7 @@ int FindRow(const ScreenDump& s, const std::string& text)
 
 TEST(DosboxStartup, TitleBlockInTheBrightAttributeAndExitCodeZero)
 {
-    DosboxResult r = RunDosbox({{Build + "/ORBISTRAND.COM", "ORBISTRA.COM"}, {Build + "/SCRDUMP.COM", "SCRDUMP.COM"}},
+    DosboxResult r = RunDosbox({{Build + "/ORBISTRA.COM", "ORBISTRA.COM"}, {Build + "/SCRDUMP.COM", "SCRDUMP.COM"}},
                                RecordExitCode, 30);
     ASSERT_TRUE(r.finished) << "DOSBox did not end within its time limit";
     ASSERT_TRUE(r.dumped) << "no screen dump was written";

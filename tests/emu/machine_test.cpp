@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include "emu/bda.h"
+#include "emu/cpu_store_path.h"
 #include "emu/pc.h"
 
 namespace {
@@ -224,20 +225,39 @@ TEST(Machine, TheInterruptedProgramsRegistersAreKept)
     EXPECT_GT(s.regs.eax, 0u);
 }
 
-TEST(Machine, SpeedOfTheEmulatedCpu)
+// Stores into code the CPU has run drop its translation, also in pages that
+// were only data until the code was written (stores there take libunicorn's
+// fast path until the page holds code).
+TEST(Machine, StoresIntoCodeReachTheCode)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    RunLine(pc, "SMCODE");
+    EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+    for (const char* line : {"1 1234", "2 5678", "3 0077", "4 4321"}) EXPECT_TRUE(ScreenHas(pc, line)) << line;
+}
+
+// Emulated instructions per host second of one program at the prompt
+// (boot excluded), best of three.
+double BestRate(const std::string& line)
 {
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         Pc pc;
-        ASSERT_TRUE(pc.Boot());
+        EXPECT_TRUE(pc.Boot());
         uint64_t before = pc.Instructions();
         auto t0 = std::chrono::steady_clock::now();
-        RunLine(pc, "SPIN");
+        RunLine(pc, line);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        double rate = double(pc.Instructions() - before) / s;
         EXPECT_GT(pc.Instructions() - before, 8000000u);
-        best = std::max(best, rate);
+        best = std::max(best, double(pc.Instructions() - before) / s);
     }
+    return best;
+}
+
+TEST(Machine, SpeedOfTheEmulatedCpu)
+{
+    double best = BestRate("SPIN");
     std::printf("emulated instructions per second: %.1f million\n", best / 1e6);
     RecordProperty("million_instructions_per_second", int(best / 1e6));
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
@@ -245,6 +265,19 @@ TEST(Machine, SpeedOfTheEmulatedCpu)
 #else
     EXPECT_GE(best, 20e6);
 #endif
+}
+
+// Stores to pages without code stay on libunicorn's fast path: a loop that
+// stores a word each pass runs at a good part of the speed of the same loop
+// reading it (a fifth of it or less when every store takes the slow path).
+// Both measured in this process, so a busy machine slows both.
+TEST(Machine, StoresRunAtTheSpeedOfOtherInstructions)
+{
+    if (!emu::store_path::Enabled()) GTEST_SKIP() << "stores take libunicorn's own path with this version";
+    double loads = BestRate("SPIN LOADS"), stores = BestRate("SPIN STORES");
+    std::printf("a store each pass: %.1f million instructions a second, %.2f of a load each pass\n", stores / 1e6,
+                stores / loads);
+    EXPECT_GT(stores / loads, 0.5);
 }
 
 } // namespace

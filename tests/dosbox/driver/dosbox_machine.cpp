@@ -1,6 +1,7 @@
 #include "tests/dosbox/driver/dosbox_machine.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -49,8 +50,8 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
     return c.str();
 }
 
-// A DOS 8.3 name for a build file: ORBISTRAND.COM becomes ORBISTRA.COM, as
-// DOS itself cuts a longer name.
+// A DOS 8.3 name for a build file: a name longer than eight letters is cut,
+// as DOS itself cuts it.
 std::string DosName(const std::string& name)
 {
     size_t dot = name.rfind('.');
@@ -75,18 +76,32 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
     if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
-    // The autoexec ends with a clear screen; DOSBox's shell writes an empty
-    // line before each prompt, so the prompt stands on row 2.
-    long long deadline = NowMs() + StartBoundMs;
-    while (NowMs() < deadline) {
-        if (!Settle(error)) return false;
-        int row = screen_.cursorRow;
-        if (row > 0 && screen_.cursorCol == 5 && glyphs_.ShowsChar(screen_.at(row, 1), 'C') &&
-            glyphs_.ShowsChar(screen_.at(row, 2), ':') && glyphs_.ShowsChar(screen_.at(row, 3), '\\') &&
-            glyphs_.ShowsChar(screen_.at(row, 4), '>'))
-            return true;
-    }
+    // The autoexec ends with a clear screen.
+    if (AwaitClearPrompt(StartBoundMs, error)) return true;
     *error = ReadScreen(glyphs_, screen_).Render() + "DOSBox did not come up with the C:\\> prompt on a clear screen";
+    return false;
+}
+
+// DOSBox's shell writes an empty line before each prompt, so after CLS the
+// prompt stands on row 2; every other cell is blank.
+bool DosboxMachine::ClearPrompt() const
+{
+    if (screen_.cursorRow != 2 || screen_.cursorCol != 5) return false;
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col) {
+            char want = row == 2 && col <= 4 ? "C:\\>"[col - 1] : ' ';
+            if (!glyphs_.ShowsChar(screen_.at(row, col), uint8_t(want))) return false;
+        }
+    return true;
+}
+
+bool DosboxMachine::AwaitClearPrompt(int boundMs, std::string* error)
+{
+    long long deadline = NowMs() + boundMs;
+    do {
+        if (!Settle(error)) return false;
+        if (ClearPrompt()) return true;
+    } while (NowMs() < deadline);
     return false;
 }
 
@@ -104,11 +119,11 @@ bool DosboxMachine::PrepareDrive(std::string* error)
             *error = "cannot copy " + name + ": " + ec.message();
             return false;
         }
-        program |= name == "ORBISTRAND.COM";
+        program |= name == "ORBISTRA.COM";
         glyphs |= name == "GLYPHS.COM";
     }
     if (!program || !glyphs) {
-        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRAND.COM") + " in " + options_.comDir;
+        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
         return false;
     }
     std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);
@@ -173,6 +188,7 @@ bool DosboxMachine::FindWindow(std::string* error)
         CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(dosbox_)}, 2000);
         if (r.status == 0 && !r.output.empty()) {
             window_ = r.output.substr(0, r.output.find('\n'));
+            if (!shot_.Open(display_, std::stoul(window_), error)) return false;
             // Keys go to the focused window; the pointer stays off it, so
             // DOSBox's mouse does not move.
             return Xdotool({"windowfocus", "--sync", window_}, error) &&
@@ -188,25 +204,30 @@ bool DosboxMachine::FindWindow(std::string* error)
 // screenshot becomes the glyph table. Then a key ends it and CLS clears up.
 bool DosboxMachine::Calibrate(std::string* error)
 {
-    Image image;
-    int row, col;
-    if (!SettleImage(&image, &row, &col, error)) return false;
-    if (!TypeLine("GLYPHS", error)) return false;
-    SleepMs(500);
-    if (!SettleImage(&image, &row, &col, error)) return false;
-    if (!glyphs_.Calibrate(image, error)) {
-        *error = "calibration: " + *error;
-        return false;
-    }
-    if (!glyphs_.Save(options_.glyphFile)) {
-        *error = "cannot write " + options_.glyphFile;
-        return false;
-    }
-    return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
+    StillScreen run;
+    if (!Watch(&run, error) || !TypeLine("GLYPHS", error)) return false;
+    // The screens before GLYPHS.COM's (the typed command) fail calibration:
+    // they show fewer than 16 colours.
+    long long deadline = NowMs() + StartBoundMs;
+    std::string why;
+    do {
+        run = StillScreen();
+        if (!Watch(&run, error)) return false;
+        if (glyphs_.Calibrate(run.Bare(), &why)) {
+            if (!glyphs_.Save(options_.glyphFile)) {
+                *error = "cannot write " + options_.glyphFile;
+                return false;
+            }
+            return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
+        }
+    } while (NowMs() < deadline);
+    *error = "calibration: " + why;
+    return false;
 }
 
 void DosboxMachine::Stop()
 {
+    shot_.Close();
     if (dosbox_ > 0) KillGroup(dosbox_);
     if (xvfb_ > 0) KillGroup(xvfb_);
     dosbox_ = xvfb_ = -1;
@@ -226,7 +247,8 @@ bool DosboxMachine::Xdotool(std::vector<std::string> args, std::string* error)
         return false;
     }
     args.insert(args.begin(), "xdotool");
-    CommandResult r = RunCommand(args, 5000);
+    // A chain of key events sleeps between them: its time grows with it.
+    CommandResult r = RunCommand(args, 5000 + 50 * int(args.size()));
     if (r.status != 0) {
         *error = "xdotool failed:";
         for (auto& a : args) *error += " " + a;
@@ -238,6 +260,18 @@ bool DosboxMachine::Xdotool(std::vector<std::string> args, std::string* error)
 bool DosboxMachine::SendKeys(const std::vector<std::string>& commands, std::string* error)
 {
     return Xdotool(commands, error);
+}
+
+bool DosboxMachine::SendKeysAndAwaitTaken(const std::vector<std::string>& commands, std::string* error)
+{
+    Image before, now;
+    if (!Capture(&before, error) || !SendKeys(commands, error)) return false;
+    long long deadline = NowMs() + options_.changeBoundMs;
+    do {
+        SleepMs(options_.frameGapMs);
+        if (!Capture(&now, error)) return false;
+    } while (now.rgb == before.rgb && NowMs() < deadline);
+    return true;
 }
 
 // A command line for DOSBox's own shell (calibration only), then Enter.
@@ -253,47 +287,30 @@ bool DosboxMachine::Capture(Image* image, std::string* error)
         *error = "DOSBox has ended; its last words:\n" + LogTail();
         return false;
     }
-    CommandResult r = RunCommand({"import", "-window", window_, "-depth", "8", "ppm:-"}, 5000);
-    if (r.status != 0 || !ReadPpm(r.output, image)) {
-        *error = "cannot take a screenshot of the DOSBox window; DOSBox wrote:\n" + LogTail();
+    if (!shot_.Take(image, error)) {
+        *error += "; DOSBox wrote:\n" + LogTail();
         return false;
     }
     return true;
 }
 
-// Takes screenshots until they agree (JudgeFrames) for settleMs.
-bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::string* error)
+// Takes screenshots into `run` until the screen has settled (MachineOptions).
+bool DosboxMachine::Watch(StillScreen* run, std::string* error)
 {
-    struct Frame { long long at; Image image; };
-    std::vector<Frame> frames;
-    long long start = NowMs();
-    SleepMs(100);
-    while (NowMs() - start < options_.settleBoundMs) {
-        Frame f{NowMs(), {}};
-        if (!Capture(&f.image, error)) return false;
-        if (!frames.empty() && (f.image.width != frames[0].image.width || f.image.height != frames[0].image.height))
-            frames.clear();
-        frames.push_back(std::move(f));
-        const Image& last = frames.back().image;
-        if (last.width != ScreenCols * CellWidth || last.height != ScreenRows * CellHeight) {
-            SleepMs(50);
-            continue;
+    long long deadline = NowMs() + options_.settleBoundMs;
+    while (NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        if (frame.width != ScreenCols * CellWidth || frame.height != ScreenRows * CellHeight) {
+            *run = StillScreen();   // the window is still taking its size
+        } else {
+            run->Add(frame, NowMs());
+            long long held = run->HeldMs();
+            if (run->Frames() >= options_.settleFrames &&
+                held >= (run->CursorRow() ? options_.settleMs : options_.noCursorMs))
+                return true;
         }
-        std::vector<const Image*> seen;
-        for (auto& fr : frames) seen.push_back(&fr.image);
-        FrameVerdict verdict = JudgeFrames(seen);
-        if (!verdict.steady) {
-            // Something is still drawing: start the window again from here.
-            frames.erase(frames.begin(), frames.end() - 1);
-            continue;
-        }
-        if (frames.back().at - frames.front().at >= options_.settleMs) {
-            *result = SettledImage(seen, verdict);
-            *cursorRow = verdict.cursorRow;
-            *cursorCol = verdict.cursorCol;
-            return true;
-        }
-        SleepMs(40);
+        SleepMs(options_.frameGapMs);
     }
     *error = "the DOSBox screen did not settle within " + std::to_string(options_.settleBoundMs) + " ms";
     return false;
@@ -301,13 +318,33 @@ bool DosboxMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, s
 
 bool DosboxMachine::Settle(std::string* error)
 {
-    Image image;
-    int row = 0, col = 0;
-    if (!SettleImage(&image, &row, &col, error)) return false;
-    if (!glyphs_.ToPicture(image, &screen_, error)) return false;
-    screen_.cursorRow = row;
-    screen_.cursorCol = col;
+    StillScreen run;
+    if (!Watch(&run, error)) return false;
+    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
+    screen_.cursorRow = run.CursorRow();
+    screen_.cursorCol = run.CursorCol();
+    settled_ = std::move(run);
     return true;
+}
+
+bool DosboxMachine::SettleAfterKeys(bool* changed, std::string* error)
+{
+    *changed = false;
+    long long deadline = NowMs() + options_.changeBoundMs;
+    Image previous;
+    int blinks = 0;
+    while (!*changed && blinks < 3 && NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        *changed = settled_.Differs(frame);
+        // Not a change, yet another picture than before: the cursor blinked.
+        if (!previous.rgb.empty() && frame.rgb != previous.rgb) ++blinks;
+        previous = std::move(frame);
+        if (!*changed) SleepMs(options_.frameGapMs);
+    }
+    if (!*changed && options_.verbose)
+        fprintf(stderr, "  (no change on the screen within %d ms of the keys)\n", options_.changeBoundMs);
+    return Settle(error);
 }
 
 std::string DosboxMachine::LogTail() const

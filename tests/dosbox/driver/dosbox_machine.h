@@ -1,6 +1,6 @@
 // DOSBox 0.74 on a private Xvfb server, driven as a user would drive it:
 // keys through xdotool (XTEST) into the DOSBox window, the screen read back
-// with ImageMagick's `import` of that window.
+// with screenshots of that window (WindowShot).
 //
 // Nothing of ours runs inside DOSBox while a scenario is checked: the screen
 // is read from outside, so the program under test sees only the keys.
@@ -9,16 +9,30 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/window_shot.h"
 
 namespace dosbox {
 
 struct MachineOptions {
-    std::string comDir;        // the build folder: ORBISTRAND.COM and the fixtures
+    std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
     std::string glyphFile;     // calibration cache; made on first use
     int cycles = 20000;        // fixed emulated instructions per millisecond
-    int settleMs = 400;        // a screen is stable when it holds this long
-    int settleBoundMs = 6000;  // a step fails when its screen is not stable by then
+    // A screen has settled when it has held still over at least
+    // settleFrames screenshots and settleMs with the cursor seen blinking,
+    // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
+    // every 8 frames of 70 Hz (114 ms), so by then a visible cursor has
+    // blinked, even on a machine busy enough to halve DOSBox's speed.
+    int settleFrames = 6;
+    int settleMs = 400;
+    int noCursorMs = 800;
+    int settleBoundMs = 15000;  // a step fails when its screen has not settled by then
+    // Keys are expected to change the screen: the driver waits that long
+    // for the change before it settles (a key that changes nothing, such as
+    // an ignored one, costs this once).
+    int changeBoundMs = 2000;
+    int frameGapMs = 25;        // between two screenshots
     bool verbose = false;
 };
 
@@ -35,9 +49,22 @@ public:
     // Sends key events into the DOSBox window: xdotool commands such as
     // "keydown Shift_L", run as one chain in the order given.
     bool SendKeys(const std::vector<std::string>& commands, std::string* error);
+    // SendKeys, then waits (at most changeBoundMs) until DOSBox has drawn
+    // anything since, the cursor's blink included: by then it has read the
+    // keys from X, and more keys will not pile up in its keyboard buffer.
+    bool SendKeysAndAwaitTaken(const std::vector<std::string>& commands, std::string* error);
 
     // Waits until the screen holds still, then makes it the current picture.
     bool Settle(std::string* error);
+    // Waits until the screen shows something other than the current
+    // picture (the blinking cursor aside), at most changeBoundMs, or, when a
+    // cursor is seen, until it has blinked three times more (DOSBox has run
+    // for 2 x 114 ms since it read the keys); `changed` tells whether the
+    // screen changed. Then Settle.
+    bool SettleAfterKeys(bool* changed, std::string* error);
+    // Settles until the screen is clear but for DOSBox's prompt C:\> on row 2
+    // with the cursor after it (as after CLS), at most `boundMs`.
+    bool AwaitClearPrompt(int boundMs, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
 
@@ -51,7 +78,8 @@ private:
     bool FindWindow(std::string* error);
     bool Calibrate(std::string* error);
     bool Capture(Image* image, std::string* error);
-    bool SettleImage(Image* image, int* cursorRow, int* cursorCol, std::string* error);
+    bool Watch(StillScreen* run, std::string* error);
+    bool ClearPrompt() const;
     bool Xdotool(std::vector<std::string> args, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);
 
@@ -59,6 +87,8 @@ private:
     std::string workDir_, display_, window_;
     pid_t xvfb_ = -1, dosbox_ = -1;
     GlyphTable glyphs_;
+    WindowShot shot_;
+    StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
 };
 

@@ -1,4 +1,4 @@
-// orbis-dosbox-scenario: runs scenario files against ORBISTRAND.COM in DOSBox
+// orbis-dosbox-scenario: runs scenario files against ORBISTRA.COM in DOSBox
 // (scripts/scenario --dosbox), or with --dosbox-x in DOSBox-X under node
 // (scripts/scenario --dosbox-x).
 //
@@ -7,7 +7,7 @@
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
 // the .COM files of DIR (the build folder unless given) on drive C: under
-// DOS names (ORBISTRAND.COM is ORBISTRA.COM there). The files are read and run by the same scenario
+// DOS names (a longer name cut to eight letters). The files are read and run by the same scenario
 // reader and runner as on the emulated PC. Exit status 0 when every
 // expectation of every file holds; 1 when one fails or a file asks for a
 // step DOSBox cannot do; 124 when a file runs past its time limit.
@@ -48,7 +48,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
         else if (a == "--dosbox-x") o->dosboxX = true;
-        else if (a == "-v") o->verbose = true;
+        else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
     }

@@ -41,6 +41,23 @@ constexpr XKey XKeys[0x59] = {
 
 // Pause between two key events, as a quick typist leaves (seconds).
 constexpr const char* KeyGap = "0.03";
+
+// How long CLS may take to give back the prompt on a clear screen.
+constexpr int ClsBoundMs = 15000;
+
+// The line DOSBox's ECHO writes when the exit code is `code`; the typed
+// command holds the same words, but never from column 1.
+std::string ExitMarker(int code) { return "exit code " + std::to_string(code); }
+
+bool ShowsLine(const scenario::ScreenImage& screen, const std::string& text)
+{
+    for (int row = 1; row <= screen.rows; ++row) {
+        std::string line = screen.RowText(row);
+        if (line.compare(0, text.size(), text) == 0 && line.find_first_not_of(' ', text.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 std::string DosboxTarget::Refusal(const scenario::Step& step)
@@ -50,8 +67,6 @@ std::string DosboxTarget::Refusal(const scenario::Step& step)
     case StepKind::Tone:
     case StepKind::NoTone:
         return "DOSBox cannot tell which tones its speaker sounded";
-    case StepKind::Exit:
-        return "DOSBox shows no exit code unless a command of its own writes it on the screen";
     case StepKind::Machine:
         for (auto& [key, value] : step.machine.values) {
             scenario::MachineSettings defaults;
@@ -94,10 +109,21 @@ void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
 void DosboxTarget::KeyDown(uint8_t scan, bool extended) { Queue("keydown", scan, extended); }
 void DosboxTarget::KeyUp(uint8_t scan, bool extended) { Queue("keyup", scan, extended); }
 
-// The keys of a text go out as one chain, and the screen settles once.
+// The keys of a text go out a few characters at a time, each group once
+// DOSBox has taken the one before, and the screen settles once at the end.
+// DOSBox reads every key event waiting in X at once into a keyboard buffer
+// of 32 scan codes and drops the rest: a long text sent while DOSBox lags
+// behind on a busy machine would lose keys.
 void DosboxTarget::Type(const std::string& text)
 {
-    for (char c : text) {
+    constexpr size_t CharsAtOnce = 3;   // at most 12 scan codes, Shift included
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (i > 0 && i % CharsAtOnce == 0 && !pending_.empty() && trouble_.empty()) {
+            std::string error;
+            if (!machine_.SendKeysAndAwaitTaken(pending_, &error)) trouble_ = error;
+            pending_.clear();
+        }
         scenario::KeyChord k;
         if (!scenario::KeyForChar(c, k)) {
             if (trouble_.empty()) trouble_ = std::string("no key types '") + c + "'";
@@ -121,6 +147,27 @@ bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
     return trouble_.empty();
 }
 
+// DOS keeps the last program's exit code for IF ERRORLEVEL N, which holds
+// for every code from N up: the pair of tests singles out one code. The
+// answer is cleared away with CLS, which leaves the screen as at the start.
+// On a mismatch the screen stays, showing the command and no answer.
+bool DosboxTarget::ExitCodeIs(int code, std::string& why)
+{
+    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
+                          std::to_string(code + 1) + " echo " + ExitMarker(code);
+    if (!RunCommand(command, why)) return false;
+    if (!ShowsLine(Screen(), ExitMarker(code))) {
+        why = "DOSBox's IF ERRORLEVEL does not find exit code " + std::to_string(code);
+        return false;
+    }
+    if (!RunCommand("cls", why)) return false;
+    if (!machine_.AwaitClearPrompt(ClsBoundMs, &why)) {
+        if (why.empty()) why = "no clear screen with the prompt after CLS";
+        return false;
+    }
+    return true;
+}
+
 void DosboxTarget::Settle()
 {
     // After the first trouble nothing more is sent or waited for: the next
@@ -130,15 +177,18 @@ void DosboxTarget::Settle()
         return;
     }
     std::string error;
-    if (!pending_.empty()) {
-        bool sent = machine_.SendKeys(pending_, &error);
+    bool sent = !pending_.empty();
+    if (sent) {
+        bool ok = machine_.SendKeys(pending_, &error);
         pending_.clear();
-        if (!sent) {
+        if (!ok) {
             if (trouble_.empty()) trouble_ = error;
             return;
         }
     }
-    if (!machine_.Settle(&error) && trouble_.empty()) trouble_ = error;
+    bool changed = true;
+    bool settled = sent ? machine_.SettleAfterKeys(&changed, &error) : machine_.Settle(&error);
+    if (!settled && trouble_.empty()) trouble_ = error;
 }
 
 void DosboxTarget::Ticks(int n)

@@ -1,8 +1,9 @@
 // DOSBox as a target of the scenario runner: the runner's scan codes become
 // X key events of the same keys, sent into the DOSBox window by xdotool; the
-// screen comes back from screenshots. DOSBox is one fixed machine and shows
-// nothing of its speaker or of exit codes, so the steps that need those are
-// refused by name (Refusal) before the scenario starts.
+// screen comes back from screenshots. An exit code is asked of DOSBox's own
+// shell, which writes a line when its IF ERRORLEVEL matches. DOSBox is one
+// fixed machine and shows nothing of its speaker, so the steps that need
+// those are refused by name (Refusal) before the scenario starts.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ public:
     void Ticks(int n) override;
     bool RunCommand(const std::string& line, std::string& error) override;
     int LastExitCode() override { return -1; }
+    bool ExitCodeIs(int code, std::string& why) override;
     scenario::ScreenImage Screen() override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;

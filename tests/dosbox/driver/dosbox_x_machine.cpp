@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +116,20 @@ std::string WithoutAnsi(const std::string& s)
     return out;
 }
 
+// A binary PPM as dosbox-x.js writes it: "P6\nW H\n255\n", then RGB.
+bool ReadPpm(const std::string& data, Image* image)
+{
+    int w = 0, h = 0, max = 0, used = 0;
+    if (sscanf(data.c_str(), "P6\n%d %d\n%d\n%n", &w, &h, &max, &used) != 3 || max != 255 || used <= 0)
+        return false;
+    size_t n = size_t(w) * size_t(h) * 3;
+    if (w <= 0 || h <= 0 || data.size() - size_t(used) < n) return false;
+    image->width = w;
+    image->height = h;
+    image->rgb.assign(data.begin() + used, data.begin() + used + long(n));
+    return true;
+}
+
 // The keys of a shell command line: letters, digits and space only.
 int CodeForChar(char c)
 {
@@ -204,17 +219,17 @@ bool DosboxXMachine::StartNode(std::string* error)
 // screenshot becomes the glyph table. Then a key ends it and CLS clears up.
 bool DosboxXMachine::Calibrate(std::string* error)
 {
-    Image image;
-    int row, col;
+    StillScreen run;
     // Without glyphs the screen cannot be read yet; the console can: the
     // autoexec ends with CLS. (The console comes a line at a time, so the
     // prompt after it shows only with the next command.)
-    if (!AwaitConsole("C:\\>CLS\r\n", error) || !SettleImage(&image, &row, &col, error) ||
-        !TypeLine("GLYPHS", error) ||
+    if (!AwaitConsole("C:\\>CLS\r\n", error) || !Watch(&run, error) || !TypeLine("GLYPHS", error) ||
         !AwaitConsole("C:\\>GLYPHS\r\n", error))
         return false;
     SleepMs(300);
-    if (!SettleImage(&image, &row, &col, error)) return false;
+    run = StillScreen();
+    if (!Watch(&run, error)) return false;
+    Image image = run.Bare();
     if (!glyphs_.Calibrate(image, error)) {
         *error = "calibration: " + *error;
         return false;
@@ -398,38 +413,24 @@ bool DosboxXMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots until they agree (JudgeFrames) for settleMs.
-bool DosboxXMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, std::string* error)
+// Takes screenshots into `run` until the screen has settled, by the same
+// measure as DOSBox's (MachineOptions).
+bool DosboxXMachine::Watch(StillScreen* run, std::string* error)
 {
-    struct Frame { long long at; Image image; };
-    std::vector<Frame> frames;
-    long long start = NowMs();
-    SleepMs(100);
-    while (NowMs() - start < options_.settleBoundMs) {
-        Frame f{NowMs(), {}};
-        if (!Capture(&f.image, error)) return false;
-        if (!frames.empty() && (f.image.width != frames[0].image.width || f.image.height != frames[0].image.height))
-            frames.clear();
-        frames.push_back(std::move(f));
-        const Image& last = frames.back().image;
-        if (last.width != ScreenCols * CellWidth || last.height != ScreenRows * CellHeight) {
-            SleepMs(50);
-            continue;
+    long long deadline = NowMs() + options_.settleBoundMs;
+    while (NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        if (frame.width != ScreenCols * CellWidth || frame.height != ScreenRows * CellHeight) {
+            *run = StillScreen();   // not the 80 x 25 text mode yet
+        } else {
+            run->Add(frame, NowMs());
+            long long held = run->HeldMs();
+            if (run->Frames() >= options_.settleFrames &&
+                held >= (run->CursorRow() ? options_.settleMs : options_.noCursorMs))
+                return true;
         }
-        std::vector<const Image*> seen;
-        for (auto& fr : frames) seen.push_back(&fr.image);
-        FrameVerdict verdict = JudgeFrames(seen);
-        if (!verdict.steady) {
-            frames.erase(frames.begin(), frames.end() - 1);
-            continue;
-        }
-        if (frames.back().at - frames.front().at >= options_.settleMs) {
-            *result = SettledImage(seen, verdict);
-            *cursorRow = verdict.cursorRow;
-            *cursorCol = verdict.cursorCol;
-            return true;
-        }
-        SleepMs(40);
+        SleepMs(options_.frameGapMs);
     }
     *error = "the DOSBox-X screen did not settle within " + std::to_string(options_.settleBoundMs) + " ms";
     return false;
@@ -437,13 +438,32 @@ bool DosboxXMachine::SettleImage(Image* result, int* cursorRow, int* cursorCol, 
 
 bool DosboxXMachine::Settle(std::string* error)
 {
-    Image image;
-    int row = 0, col = 0;
-    if (!SettleImage(&image, &row, &col, error)) return false;
-    if (!glyphs_.ToPicture(image, &screen_, error)) return false;
-    screen_.cursorRow = row;
-    screen_.cursorCol = col;
+    StillScreen run;
+    if (!Watch(&run, error)) return false;
+    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
+    screen_.cursorRow = run.CursorRow();
+    screen_.cursorCol = run.CursorCol();
+    settled_ = std::move(run);
     return true;
+}
+
+// As DOSBox's: waits for the keys' change on the screen (or three blinks of
+// the cursor), at most changeBoundMs, then settles.
+bool DosboxXMachine::SettleAfterKeys(bool* changed, std::string* error)
+{
+    *changed = false;
+    long long deadline = NowMs() + options_.changeBoundMs;
+    Image previous;
+    int blinks = 0;
+    while (!*changed && blinks < 3 && NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        *changed = settled_.Differs(frame);
+        if (!previous.rgb.empty() && frame.rgb != previous.rgb) ++blinks;
+        previous = std::move(frame);
+        if (!*changed) SleepMs(options_.frameGapMs);
+    }
+    return Settle(error);
 }
 
 std::string DosboxXMachine::LogTail() const

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/dosbox/driver/dosbox_machine.h"
+#include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/picture.h"
 
 namespace dosbox {
@@ -34,6 +35,8 @@ public:
 
     // Waits until the screen holds still, then makes it the current picture.
     bool Settle(std::string* error);
+    // After keys: waits for their change on the screen, then settles.
+    bool SettleAfterKeys(bool* changed, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
 
@@ -46,7 +49,7 @@ private:
     void StopNode();
     bool Calibrate(std::string* error);
     bool Capture(Image* image, std::string* error);
-    bool SettleImage(Image* image, int* cursorRow, int* cursorCol, std::string* error);
+    bool Watch(StillScreen* run, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);
     bool Request(const std::string& line, std::string* error);
     // Waits until what DOS wrote to its console holds `text` (compared in
@@ -65,6 +68,7 @@ private:
     std::string input_;     // read from node, not yet taken
     std::string console_;   // what DOS and the emulator wrote
     GlyphTable glyphs_;
+    StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
 };
 

@@ -104,15 +104,18 @@ void DosboxXTarget::Settle()
         return;
     }
     std::string error;
-    if (!pending_.empty()) {
-        bool sent = machine_.SendKeys(pending_, KeyGapMs, &error);
+    bool sent = !pending_.empty();
+    if (sent) {
+        bool ok = machine_.SendKeys(pending_, KeyGapMs, &error);
         pending_.clear();
-        if (!sent) {
+        if (!ok) {
             if (trouble_.empty()) trouble_ = error;
             return;
         }
     }
-    if (!machine_.Settle(&error) && trouble_.empty()) trouble_ = error;
+    bool changed = true;
+    bool settled = sent ? machine_.SettleAfterKeys(&changed, &error) : machine_.Settle(&error);
+    if (!settled && trouble_.empty()) trouble_ = error;
 }
 
 void DosboxXTarget::Ticks(int n)

@@ -68,49 +68,67 @@ void CopyCell(Image* to, const Image& from, int row, int col)
         memcpy(&to->rgb[at], &from.rgb[at], CellWidth * 3);
     }
 }
+
+// The cells in which two frames differ, up to two (more make no difference).
+int DifferingCells(const Image& a, const Image& b, int found[2])
+{
+    int n = 0;
+    for (int row = 0; row < ScreenRows && n < 2; ++row)
+        for (int col = 0; col < ScreenCols && n < 2; ++col)
+            if (!SameCellRgb(a, b, row, col)) found[n++] = row * ScreenCols + col;
+    return n;
+}
 } // namespace
 
-FrameVerdict JudgeFrames(const std::vector<const Image*>& frames)
+void StillScreen::Restart(const Image& frame, long long atMs)
 {
-    FrameVerdict v;
-    if (frames.empty()) return v;
-    const Image& last = *frames.back();
-    // Cells that differ in any frame from the newest; two are already too many.
-    std::vector<int> moving;
-    for (int row = 0; row < ScreenRows && moving.size() < 2; ++row)
-        for (int col = 0; col < ScreenCols && moving.size() < 2; ++col)
-            for (const Image* f : frames)
-                if (!SameCellRgb(*f, last, row, col)) {
-                    moving.push_back(row * ScreenCols + col);
-                    break;
-                }
-    if (moving.empty()) {
-        v.steady = true;
-        return v;
-    }
-    if (moving.size() > 1) return v;
-    int row = moving[0] / ScreenCols, col = moving[0] % ScreenCols;
-    // Two pictures of the cell only, one of them the other with the cursor.
-    const Image* other = nullptr;
-    for (const Image* f : frames)
-        if (!SameCellRgb(*f, last, row, col)) {
-            if (other && !SameCellRgb(*f, *other, row, col)) return v;
-            other = f;
-        }
-    if (IsCursorOver(last, *other, row, col)) v.cursorOff = other;
-    else if (IsCursorOver(*other, last, row, col)) v.cursorOff = &last;
-    else return v;
-    v.steady = true;
-    v.cursorRow = row + 1;
-    v.cursorCol = col + 1;
-    return v;
+    first_ = last_ = frame;
+    frames_ = 1;
+    moving_ = -1;
+    firstAt_ = lastAt_ = atMs;
 }
 
-Image SettledImage(const std::vector<const Image*>& frames, const FrameVerdict& verdict)
+void StillScreen::Add(const Image& frame, long long atMs)
 {
-    Image result = *frames.back();
-    if (verdict.cursorOff) CopyCell(&result, *verdict.cursorOff, verdict.cursorRow - 1, verdict.cursorCol - 1);
+    if (frames_ == 0 || frame.width != first_.width || frame.height != first_.height) {
+        Restart(frame, atMs);
+        return;
+    }
+    int cells[2];
+    int n = DifferingCells(frame, first_, cells);
+    bool agrees = n == 0;
+    if (n == 1 && moving_ < 0) {
+        int row = cells[0] / ScreenCols, col = cells[0] % ScreenCols;
+        if (IsCursorOver(frame, first_, row, col)) otherIsBare_ = false;
+        else if (IsCursorOver(first_, frame, row, col)) otherIsBare_ = true;
+        else return Restart(frame, atMs);
+        moving_ = cells[0];
+        other_ = frame;
+        agrees = true;
+    } else if (n == 1 && cells[0] == moving_) {
+        agrees = SameCellRgb(frame, other_, moving_ / ScreenCols, moving_ % ScreenCols);
+    }
+    if (!agrees) return Restart(frame, atMs);
+    last_ = frame;
+    lastAt_ = atMs;
+    ++frames_;
+}
+
+Image StillScreen::Bare() const
+{
+    Image result = last_;
+    if (moving_ >= 0) CopyCell(&result, otherIsBare_ ? other_ : first_, moving_ / ScreenCols, moving_ % ScreenCols);
     return result;
+}
+
+bool StillScreen::Differs(const Image& frame) const
+{
+    if (frames_ == 0 || frame.width != first_.width || frame.height != first_.height) return true;
+    int cells[2];
+    int n = DifferingCells(frame, first_, cells);
+    if (n == 0) return false;
+    return n > 1 || cells[0] != moving_ ||
+           !SameCellRgb(frame, other_, moving_ / ScreenCols, moving_ % ScreenCols);
 }
 
 } // namespace dosbox

@@ -13,38 +13,7 @@ uint32_t PixelAt(const Image& image, int x, int y)
     const uint8_t* p = &image.rgb[size_t((y * image.width + x) * 3)];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
-
-// Skips blanks and # comments of a PPM header, then reads a number.
-bool PpmNumber(const std::string& d, size_t* at, int* value)
-{
-    while (*at < d.size() && (isspace(static_cast<unsigned char>(d[*at])) || d[*at] == '#')) {
-        if (d[*at] == '#')
-            while (*at < d.size() && d[*at] != '\n') ++*at;
-        else
-            ++*at;
-    }
-    if (*at >= d.size() || !isdigit(static_cast<unsigned char>(d[*at]))) return false;
-    *value = 0;
-    while (*at < d.size() && isdigit(static_cast<unsigned char>(d[*at])))
-        *value = *value * 10 + (d[(*at)++] - '0');
-    return true;
-}
 } // namespace
-
-bool ReadPpm(const std::string& d, Image* image)
-{
-    if (d.size() < 2 || d[0] != 'P' || d[1] != '6') return false;
-    size_t at = 2;
-    int maxval;
-    if (!PpmNumber(d, &at, &image->width) || !PpmNumber(d, &at, &image->height) ||
-        !PpmNumber(d, &at, &maxval) || maxval != 255)
-        return false;
-    ++at;   // the one blank after maxval
-    size_t bytes = size_t(image->width) * size_t(image->height) * 3;
-    if (d.size() < at + bytes) return false;
-    image->rgb.assign(d.begin() + long(at), d.begin() + long(at + bytes));
-    return true;
-}
 
 bool GlyphTable::Calibrate(const Image& image, std::string* error)
 {

@@ -27,9 +27,6 @@ struct Image {
     std::vector<uint8_t> rgb;        // 3 bytes a pixel, rows top down
 };
 
-// Reads a binary PPM (P6, maxval 255).
-bool ReadPpm(const std::string& data, Image* image);
-
 struct Cell {
     std::array<uint8_t, CellWidth * CellHeight> px;   // colour numbers, row by row
     bool operator==(const Cell& o) const { return px == o.px; }

@@ -157,3 +157,45 @@ TEST(ResidentOnEmulatedPc, RequestWaitsForDosWithoutAgeing)
     ASSERT_TRUE(pc.RunClocks(2 * 65536));
     EXPECT_EQ(pc.Text(1, 10, 1), "╒");
 }
+
+// The hot key pressed while a program is inside an expanded-memory call
+// (EMSUSER's check of its map, made to take 12 ticks): the pop-up starts
+// only once the call has ended, and the program's pages and mapping come
+// through it.
+TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
+{
+    emu::PcConfig config;
+    config.machine.ems = emu::EmsKind::Lim40;
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("emsuser"));
+    pc.SetEmsBusyTicks(12);
+    pc.KeyDown(0x13);   // r: check, map anew, check
+    pc.KeyUp(0x13);
+    constexpr uint64_t Step = 65536 / 16;
+    for (int i = 0; i < 16 * 10 && !pc.ExpandedMemory().InCall(); ++i) ASSERT_TRUE(pc.RunClocks(Step));
+    ASSERT_TRUE(pc.ExpandedMemory().InCall());
+    ASSERT_TRUE(pc.RunClocks(2 * 65536));
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    uint64_t clocks = 0;
+    bool wasInCall = false;
+    while (pc.Text(1, 10, 1) != "╒" && clocks < 40 * 65536) {
+        wasInCall = wasInCall || pc.ExpandedMemory().InCall();
+        ASSERT_TRUE(pc.RunClocks(Step));
+        clocks += Step;
+    }
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+    EXPECT_TRUE(wasInCall);
+    EXPECT_FALSE(pc.ExpandedMemory().InCall());
+    EXPECT_GE(clocks, 6u * 65536);
+    pc.SetEmsBusyTicks(0);
+    ASSERT_TRUE(pc.Key("Esc"));
+    ASSERT_TRUE(pc.Settle());
+    ASSERT_TRUE(pc.Key("x"));
+    EXPECT_NE(pc.ScreenText().find("EMSUSER OK"), std::string::npos) << pc.ScreenText();
+    EXPECT_EQ(pc.ExpandedMemory().Reentries(), 0u);
+}

@@ -18,7 +18,7 @@ constexpr int kRandomPairs = 2'000'000 / kRandomShare;
 
 struct BinaryCase {
     const char* name;
-    Extended (*ours)(Extended, Extended);
+    Extended (*ours)(const Extended&, const Extended&);
     long double (*host)(long double, long double);
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 struct FunctionCase {
     const char* name;
-    Extended (*ours)(Extended);
+    Extended (*ours)(const Extended&);
     int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 };
 

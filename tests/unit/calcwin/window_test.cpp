@@ -187,6 +187,54 @@ TEST_F(Window, F9ClearsOneVariableAndF10AllShownOnes)
     EXPECT_EQ(VariableTable[11].Name, 'l');
 }
 
+// F2 leaves the window as Esc does and hands over the selected value as its
+// list row shows it, without the blanks; an empty variable only beeps.
+TEST_F(Window, F2HandsOverTheSelectedValueAsShown)
+{
+    struct Case {
+        const char* formula;
+        double value;
+        const char* typed;
+    } cases[] = {
+        {"12345678", 12345678, "12345678"},
+        {"-1/8", -0.125, "-0.12500"},
+        {"2/3", 2.0 / 3, "0.66667"},
+        {"3e9", 3e9, "3.00000000000000E+0009"},        // beyond 2147483647: scientific, its blank gone
+        {"-1e-20", -1e-20, "-0.00000"},
+        {"2147483647", 2147483647, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        PowerOn();
+        SetFormula('b', c.formula, c.value);
+        Session s;
+        s.Keys({key::Down, key::F2}).Run();
+        EXPECT_TRUE(s.leftWithF2) << c.formula;
+        EXPECT_EQ(std::string(s.typed.chars, s.typed.length), c.typed) << c.formula;
+        for (int r = 6; r <= 19; ++r) EXPECT_EQ(screen::Text(r, 15, 65), std::string(51, ' ')) << r;
+        EXPECT_FALSE(CursorHidden());
+    }
+
+    // Empty: a beep, and the window stays until Esc.
+    PowerOn();
+    Session s;
+    s.Keys({key::F2})
+        .Check([] {
+            ASSERT_EQ(M().Tones().size(), 1u);
+            EXPECT_EQ(M().Tones()[0], (emu::Tone{400, 400}));
+            EXPECT_EQ(StripRow(1), u8"a = ПУСТО");
+        })
+        .Run();
+    EXPECT_FALSE(s.leftWithF2);
+
+    // A variable whose re-evaluation failed hands over its last good value.
+    PowerOn();
+    SetFormula('a', "1/b", 7);
+    Session e;
+    e.Keys({key::Home}).Check([] { EXPECT_EQ(ListText('a'), Padded(u8"a = ОШИБКА", 27)); }).Keys({key::F2}).Run();
+    EXPECT_TRUE(e.leftWithF2);
+    EXPECT_EQ(std::string(e.typed.chars, e.typed.length), "7");
+}
+
 TEST_F(Window, AltF5RedrawsWithTheMarkerKept)
 {
     SetFormula('a', "2", 2);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "console/console.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 namespace {
 

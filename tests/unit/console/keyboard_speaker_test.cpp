@@ -3,7 +3,7 @@
 // length in virtual time.
 #include <gtest/gtest.h>
 #include "console/console.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
 TEST_F(KeyboardSpeaker, BellInTheTextSoundsTheSpeaker)
 {
     MoveCursorAbs(1, 1);
-    ConsoleWrite(TextView{"a\ab", 3});
+    ConsoleWrite(LiteralText("a\ab"));
     EXPECT_EQ(M().CharAt(1, 1), 'a');
     EXPECT_EQ(M().CharAt(1, 2), 'b');
     EXPECT_EQ(M().Tones(), (std::vector<emu::Tone>{{896, 500}}));

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and 11h the triangles), as UTF-8 text; and the cells' attributes.
 #pragma once
 #include <string>
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 namespace screen {
 

@@ -185,6 +185,15 @@ TEST_F(ReaderTest, CalibrationSurvivesTheCacheFile)
     EXPECT_NE(error.find("866"), std::string::npos);
 }
 
+// Frames fed one by one into a fresh watcher, 20 ms apart.
+StillScreen Watched(const std::vector<const Image*>& frames)
+{
+    StillScreen run;
+    long long at = 0;
+    for (const Image* f : frames) run.Add(*f, at += 20);
+    return run;
+}
+
 TEST_F(ReaderTest, TheBlinkingCursorIsFoundAndTheScreenStillChangingIsNot)
 {
     Image off = Blank();
@@ -195,30 +204,68 @@ TEST_F(ReaderTest, TheBlinkingCursorIsFoundAndTheScreenStillChangingIsNot)
     DrawCursor(&onGlyph, 8, 2, 0x07);   // on the ":"
 
     for (auto frames : {std::vector<const Image*>{&off, &on, &off}, std::vector<const Image*>{&on, &off, &on}}) {
-        FrameVerdict v = JudgeFrames(frames);
-        ASSERT_TRUE(v.steady);
-        EXPECT_EQ(v.cursorRow, 8);
-        EXPECT_EQ(v.cursorCol, 5);
-        scenario::ScreenImage s = Read(SettledImage(frames, v));
+        StillScreen v = Watched(frames);
+        EXPECT_EQ(v.Frames(), 3);
+        EXPECT_EQ(v.HeldMs(), 40);
+        EXPECT_EQ(v.CursorRow(), 8);
+        EXPECT_EQ(v.CursorCol(), 5);
+        scenario::ScreenImage s = Read(v.Bare());
         EXPECT_EQ(s.Char(8, 5), ' ');   // read without the cursor
     }
-    FrameVerdict g = JudgeFrames({&onGlyph, &off});
-    ASSERT_TRUE(g.steady);
-    EXPECT_EQ(g.cursorCol, 2);
-    EXPECT_EQ(Read(SettledImage({&onGlyph, &off}, g)).Char(8, 2), ':');
+    StillScreen g = Watched({&onGlyph, &off});
+    EXPECT_EQ(g.Frames(), 2);
+    EXPECT_EQ(g.CursorCol(), 2);
+    EXPECT_EQ(Read(g.Bare()).Char(8, 2), ':');
 
-    FrameVerdict still = JudgeFrames({&off, &off});
-    EXPECT_TRUE(still.steady);
-    EXPECT_EQ(still.cursorRow, 0);
+    StillScreen still = Watched({&off, &off});
+    EXPECT_EQ(still.Frames(), 2);
+    EXPECT_EQ(still.CursorRow(), 0);
 
-    // A new character, not a cursor: the screen is still being drawn.
+    // A new character, not a cursor: the screen is still being drawn, and
+    // the run starts again from the newest frame.
     Image typed = off;
     Draw(&typed, 8, 5, 'O', 0x07);
-    EXPECT_FALSE(JudgeFrames({&off, &typed}).steady);
+    StillScreen drawing = Watched({&off, &on, &typed});
+    EXPECT_EQ(drawing.Frames(), 1);
+    EXPECT_EQ(drawing.CursorRow(), 0);
+    EXPECT_EQ(Read(drawing.Bare()).Char(8, 5), 'O');
     // Two cells changing at once are never the cursor.
     Image two = on;
     Draw(&two, 1, 1, 'Z', 0x07);
-    EXPECT_FALSE(JudgeFrames({&off, &two}).steady);
+    EXPECT_EQ(Watched({&off, &two}).Frames(), 1);
+    // A third picture of the cursor's cell is a change, not a blink.
+    Image underlined = on;
+    DrawCursor(&underlined, 8, 5, 0x0E);
+    EXPECT_EQ(Watched({&off, &on, &underlined}).Frames(), 1);
+}
+
+// After keys the driver waits for a screen other than the settled one: the
+// cursor blinking on its cell is no change; a character, a cursor that
+// moves, appears or goes away is one.
+TEST_F(ReaderTest, AChangeIsToldFromTheBlinkingCursor)
+{
+    Image off = Blank();
+    DrawCodes(&off, 2, 1, {'C', ':', '\\', '>'}, 0x07);
+    Image on = off;
+    DrawCursor(&on, 2, 5, 0x07);
+    Image typed = off;
+    Draw(&typed, 2, 5, 'x', 0x07);
+    Image moved = typed;
+    DrawCursor(&moved, 2, 6, 0x07);
+    Image menu = on;
+    Draw(&menu, 1, 24, 'O', 0x4E);
+
+    StillScreen blinking = Watched({&off, &on, &off});
+    EXPECT_FALSE(blinking.Differs(off));
+    EXPECT_FALSE(blinking.Differs(on));
+    EXPECT_TRUE(blinking.Differs(typed));
+    EXPECT_TRUE(blinking.Differs(moved));
+    EXPECT_TRUE(blinking.Differs(menu));
+
+    StillScreen hidden = Watched({&off, &off});   // no cursor seen
+    EXPECT_FALSE(hidden.Differs(off));
+    EXPECT_TRUE(hidden.Differs(on));   // the cursor comes back
+    EXPECT_TRUE(StillScreen().Differs(off));
 }
 
 } // namespace

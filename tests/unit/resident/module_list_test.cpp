@@ -2,7 +2,7 @@
 // links of the own record.
 #include <gtest/gtest.h>
 #include "emu/machine.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 #include "resident/module_list.h"
 
 namespace {

@@ -73,7 +73,7 @@ TEST(CriticalErrorFlag, ByDosVersion)
 // CaptureSystemState against the emulated DOS, which places its
 // critical-error flag where resident programs of each version expect it.
 #include "emu/machine.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 
 TEST(SystemState, CriticalErrorFlagAndDosThreeOrLaterByVersion)
 {

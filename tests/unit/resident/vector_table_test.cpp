@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "emu/machine.h"
 #include "platform/exit.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 #include "resident/vector_table.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <deque>
 #include "console/console.h"
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 #include "shell/prompt.h"
 #include "shell/upcase.h"
 

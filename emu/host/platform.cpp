@@ -1,6 +1,7 @@
-// The machine primitives over the emulated machine of emu/.
+// The machine primitives of platform/platform.h over the emulated machine:
+// the host build of the program's portable code runs on it.
 #include <cstring>
-#include "platform/host/host_machine.h"
+#include "emu/host/host_machine.h"
 #include "platform/platform.h"
 
 namespace host {

@@ -1,5 +1,5 @@
-// The keys of the window and the editor: characters as ReadKeyChar gives
-// them, and the scan codes that follow the 0 of an extended key.
+// Key codes: characters as ReadKeyChar (and the low byte of ReadKeyCode)
+// gives them, and the scan codes that follow the 0 of an extended key.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,7 @@ constexpr char Enter = 0x0D;
 constexpr char Esc = 0x1B;
 
 enum : uint8_t {
+    F2 = 0x3C,
     F3 = 0x3D,
     F9 = 0x43,
     F10 = 0x44,

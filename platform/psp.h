@@ -1,0 +1,10 @@
+/* The program segment prefix that DOS puts at offset 0 of a .COM's segment:
+ * the fields this program reads, by offset. Plain #defines only: the
+ * assembler includes this file too. */
+#ifndef ORBIS_PLATFORM_PSP_H
+#define ORBIS_PLATFORM_PSP_H
+
+#define PSP_MEMORY_TOP 0x02     /* word: the first segment past the program's memory block */
+#define PSP_ENVIRONMENT 0x2C    /* word: segment of the program's environment block */
+
+#endif

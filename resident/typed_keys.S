@@ -1,0 +1,64 @@
+/* FeedTypedKeys: the waiting typed keys (typed_keys.h) into the BIOS
+ * keyboard buffer while it has room. Runs on whatever stack it is called
+ * on, with any segment registers: near call with a 16-bit return address;
+ * every register and the flags come back as they were. A BIOS that keeps
+ * no ring bounds at 0040:0080/0082 (an early PC) has the ring at 1Eh-3Eh. */
+    .code16
+    .text
+    .globl FeedTypedKeys, FeedTypedKeysNow
+FeedTypedKeys:
+    pushfw
+    cli
+    pushw   %ax
+    movb    %cs:TypedNext, %al
+    cmpb    %cs:TypedCount, %al
+    jae     .Lft_none
+    pushw   %bx
+    pushw   %cx
+    pushw   %si
+    pushw   %di
+    pushw   %ds
+    pushw   $0x40
+    popw    %ds
+    movw    0x80, %si           /* the ring: from SI up to DI */
+    movw    0x82, %di
+    leaw    4(%si), %bx
+    cmpw    %bx, %di
+    jb      1f
+    cmpw    $0x1E, %si
+    jae     2f
+1:  movw    $0x1E, %si
+    movw    $0x3E, %di
+2:  movb    %cs:TypedNext, %al
+    cmpb    %cs:TypedCount, %al
+    jae     4f
+    movw    0x1C, %bx           /* the tail: where the key goes */
+    leaw    2(%bx), %cx
+    cmpw    %di, %cx
+    jb      3f
+    movw    %si, %cx
+3:  cmpw    0x1A, %cx           /* one place short of the head: full */
+    je      4f
+    pushw   %bx
+    movzbw  %al, %bx
+    addw    %bx, %bx
+    movw    %cs:TypedKeys(%bx), %ax
+    popw    %bx
+    movw    %ax, (%bx)
+    movw    %cx, 0x1C
+    incb    %cs:TypedNext
+    jmp     2b
+4:  popw    %ds
+    popw    %di
+    popw    %si
+    popw    %cx
+    popw    %bx
+.Lft_none:
+    popw    %ax
+    popfw
+    ret
+
+/* The same from C++ (called with a 32-bit return address). */
+FeedTypedKeysNow:
+    call    FeedTypedKeys
+    retl

@@ -1,0 +1,33 @@
+// Keys typed into the interrupted program: the pop-up leaves a text that
+// the program then reads as if it had been typed. The keys go into the
+// BIOS keyboard buffer (0040:001A head, 001C tail, the ring between the
+// offsets at 0040:0080 and 0040:0082; 15 keys), as many as fit when the
+// pop-up closes and the rest in pieces, each time the program calls the
+// keyboard service (interrupt 16h, whose hook feeds the buffer first). DOS
+// reads the console through interrupt 16h too.
+#pragma once
+#include <cstdint>
+#include "base/counted_string.h"
+
+constexpr uint8_t TypedKeysCapacity = 32;
+
+extern "C" {
+extern uint16_t TypedKeys[TypedKeysCapacity];   // key words, in order
+extern uint8_t TypedCount;                      // how many TypedKeys holds
+extern uint8_t TypedNext;                       // the first not yet in the BIOS buffer
+
+// typed_keys.S: as many waiting keys into the BIOS buffer as it has room
+// for (called from C++; the keyboard-service hook calls it too).
+void FeedTypedKeysNow();
+}
+
+// The key word a keyboard gives for a character: the scan code of its key
+// on the US layout in the high byte (the digits, point, signs and E of a
+// number), 0 for any other character.
+uint16_t KeyWordFor(char c);
+
+// The text's key words replace whatever was still waiting; a text longer
+// than TypedKeysCapacity is cut.
+void PrepareTypedKeys(TextView text);
+// Drops the keys not yet in the BIOS buffer.
+void CancelTypedKeys();

@@ -1,0 +1,66 @@
+/* UnloadRequestEntry: the request entry of this program's module record.
+ * A second start with /U finds the record through the module list and calls
+ * the entry as an interrupt (PUSHF, far CALL), AX = UNLOAD_REQUEST, from its
+ * own code at the DOS prompt: on its stack, with its segment registers, DOS
+ * not busy. The unload then runs here, in the resident copy, on this copy's
+ * own stack (no pop-up uses it meanwhile: PopupsEnabled is cleared with
+ * interrupts off, as TryPopup does when a pop-up starts), and answers
+ * AX = UNLOAD_ANSWER with BL = the outcome. Every other register, the full
+ * 32-bit ones and FS and GS included, comes back as it was. Any other AX
+ * leaves at once, as the IRET byte of a module without an entry would. */
+#include "resident/layout.h"
+
+    .code16
+    .text
+    .globl UnloadRequestEntry
+UnloadRequestEntry:
+    cmpw    $UNLOAD_REQUEST, %ax
+    jne     .Lur_iret
+    cli
+    movb    $UNLOAD_BUSY, %bl
+    cmpb    $0, %cs:PopupsEnabled   /* a pop-up starting, or pop-ups off */
+    je      .Lur_answer
+    cmpb    $0, %cs:DosPopupActive  /* a pop-up running */
+    jne     .Lur_answer
+    cmpw    $0, %cs:BusyMask        /* inside one of our hooked services */
+    jne     .Lur_answer
+    movb    $0, %cs:PopupsEnabled
+
+    pushw   %fs
+    pushw   %gs
+    pushw   %ds
+    pushw   %es
+    pushal
+    movw    %ss, %cs:CallerSs
+    movl    %esp, %cs:CallerEsp
+    movw    %cs, %ax
+    movw    %ax, %ss
+    movl    $ProgramStackTop, %esp
+    sti
+    movw    %ax, %ds
+    movw    %ax, %es
+    cld
+    calll   AnswerUnloadRequest     /* C++: the outcome in AL */
+    cli
+    movb    %al, Outcome
+    cmpb    $UNLOAD_DONE, %al
+    je      1f
+    movb    $1, PopupsEnabled       /* still resident: the hot key works again */
+1:  movw    CallerSs, %ss
+    movl    %cs:CallerEsp, %esp
+    popal                           /* PUSHAL's ESP image is skipped */
+    popw    %es
+    popw    %ds
+    popw    %gs
+    popw    %fs
+    movb    %cs:Outcome, %bl
+.Lur_answer:
+    movw    $UNLOAD_ANSWER, %ax
+.Lur_iret:
+    iret
+
+    .section .bss.handlers, "aw", @nobits
+    .balign 4
+CallerEsp:      .skip 4
+CallerSs:       .skip 2
+Outcome:        .skip 1

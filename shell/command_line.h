@@ -1,0 +1,43 @@
+// The command line of a start at the DOS prompt: the text DOS leaves in the
+// PSP at 80h (a length byte, the characters after the program's name).
+//
+//   ORBISTRAND            load and stay resident
+//   ORBISTRAND /?         the help; nothing is loaded
+//   ORBISTRAND /U         unload the resident copy
+//   ORBISTRAND /M1../M4   load, trying the memory placements from that one on
+//
+// Switches are case-blind, begin with / or -, and may follow each other
+// without blanks (/u/m2).
+#pragma once
+#include <cstdint>
+#include "base/counted_string.h"
+
+enum class StartAction : uint8_t {
+    Load,     // go resident
+    Help,     // print the help
+    Unload,   // unload the copy that is resident
+    Refuse,   // an argument nobody knows: report it, load nothing
+};
+
+struct CommandLine {
+    StartAction Action;
+    // The first placement tier tried: 1 EMS body with the kernel in an upper
+    // memory block, 2 EMS body with the kernel in conventional memory, 3 the
+    // whole image in an upper memory block, 4 conventional memory only.
+    // 0: every tier from the first.
+    uint8_t MemoryTier;
+    // Refuse: the argument as typed, a piece of the parsed text.
+    TextView Unknown;
+};
+
+// The program's exit codes.
+enum ExitCode : uint8_t {
+    ExitDone = 0,              // resident, the help shown, or unloaded
+    ExitNotInstalled = 1,      // a copy already resident, or installation failed
+    ExitUnknownArgument = 2,   // nothing loaded
+    ExitNotResident = 3,       // /U with no copy resident
+    ExitUnloadRefused = 4,     // /U while a later program holds one of its vectors
+};
+
+// An unknown argument wins over everything else, then /?, then /U.
+CommandLine ParseCommandLine(TextView tail);

@@ -1,0 +1,75 @@
+// The start's command line, as DOS leaves it after the program's name.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "shell/command_line.h"
+
+namespace {
+CommandLine Parse(const char* tail)
+{
+    return ParseCommandLine(TextView{tail, uint8_t(std::strlen(tail))});
+}
+
+std::string Text(TextView t) { return std::string(t.chars, t.length); }
+
+struct Case {
+    const char* tail;
+    StartAction action;
+    uint8_t tier;
+    const char* unknown;   // the argument named in the refusal
+};
+
+const Case Cases[] = {
+    {"", StartAction::Load, 0, ""},
+    {"   \t ", StartAction::Load, 0, ""},
+    {" /?", StartAction::Help, 0, ""},
+    {" -?", StartAction::Help, 0, ""},
+    {" /u", StartAction::Unload, 0, ""},
+    {" -U ", StartAction::Unload, 0, ""},
+    {" /M1", StartAction::Load, 1, ""},
+    {" -m4", StartAction::Load, 4, ""},
+    {" /m2 /M3", StartAction::Load, 3, ""},            // the last one counts
+    {" /u/m2", StartAction::Unload, 2, ""},            // no blank between switches
+    {" /U /?", StartAction::Help, 0, ""},              // the help first
+    {" /M0", StartAction::Refuse, 0, "/M0"},
+    {" /M5", StartAction::Refuse, 0, "/M5"},
+    {" /M", StartAction::Refuse, 0, "/M"},
+    {" /M12", StartAction::Refuse, 0, "/M12"},
+    {" /X", StartAction::Refuse, 0, "/X"},
+    {" /", StartAction::Refuse, 0, "/"},
+    {" -", StartAction::Refuse, 0, "-"},
+    {" /UU", StartAction::Refuse, 0, "/UU"},
+    {" /?x", StartAction::Refuse, 0, "/?x"},
+    {" hello", StartAction::Refuse, 0, "hello"},
+    {" /U file.txt", StartAction::Refuse, 0, "file.txt"},
+    {" /? /x", StartAction::Refuse, 0, "/x"},          // an unknown argument wins over the help
+    {" /Q/U", StartAction::Refuse, 0, "/Q"},
+    {" \xA4", StartAction::Refuse, 0, "\xA4"},          // a Cyrillic letter (code page 866)
+};
+} // namespace
+
+TEST(CommandLine, SwitchesAndRefusals)
+{
+    for (const Case& c : Cases) {
+        CommandLine cl = Parse(c.tail);
+        EXPECT_EQ(int(cl.Action), int(c.action)) << '"' << c.tail << '"';
+        if (c.action == StartAction::Refuse)
+            EXPECT_EQ(Text(cl.Unknown), c.unknown) << '"' << c.tail << '"';
+        else
+            EXPECT_EQ(cl.MemoryTier, c.tier) << '"' << c.tail << '"';
+    }
+}
+
+// DOS keeps up to 126 characters after the name; the parser reads exactly
+// the length it is given, never the CR behind it.
+TEST(CommandLine, ReadsOnlyTheGivenLength)
+{
+    const char tail[] = " /U /X";
+    CommandLine cl = ParseCommandLine(TextView{tail, 3});
+    EXPECT_EQ(int(cl.Action), int(StartAction::Unload));
+    std::string longest(126, ' ');
+    longest.back() = 'z';
+    cl = ParseCommandLine(TextView{longest.data(), uint8_t(longest.size())});
+    EXPECT_EQ(int(cl.Action), int(StartAction::Refuse));
+    EXPECT_EQ(Text(cl.Unknown), "z");
+}
