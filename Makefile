@@ -23,7 +23,10 @@ build-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBIS_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+# Only the program, quietly: the build's log shows when it fails.
+run: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@log=$$(cmake --build $(BUILD) -j $(JOBS) --target ORBISTRA_com 2>&1) || { echo "$$log" >&2; exit 1; }
 	@scripts/run $(BUILD)
 
 # The sanitizer run skips what runs DOSBox (the same .COM, already run by

@@ -50,7 +50,7 @@ Real64 ToReal64(const Extended& a)
     return Real64{sign | (field + kept)};
 }
 
-Extended FromReal64(Real64 a)
+Extended FromReal64(const Real64& a)
 {
     bool sign = (a.bits & kDoubleSign) != 0;
     uint16_t signBits = sign ? 0x8000 : 0;

@@ -46,7 +46,7 @@ bool SignBit(const Extended& a);
 // Conversions. ToReal64 rounds correctly (overflow to infinity, gradual
 // underflow); FromReal64 is exact.
 Real64 ToReal64(const Extended& a);
-Extended FromReal64(Real64 a);
+Extended FromReal64(const Real64& a);
 Extended FromInt32(int32_t v);
 Extended FromUInt64(uint64_t v);   // exact when it fits 64 bits: always
 Extended FromInt64(int64_t v);     // exact
@@ -94,10 +94,11 @@ Extended Atan(const Extended& a);
 // '0' and exponent 0. False (nothing written) for a NaN or an infinity.
 bool DecimalDigits(const Extended& a, int count, char* digits, int32_t& exponent);
 
-// Constants, each the nearest Extended to its exact value.
-constexpr Extended ExtendedPi{0xC90FDAA22168C235u, 0x4000};                 // 3.14159265358979323851
-constexpr Extended ExtendedHalfPi{0xC90FDAA22168C235u, 0x3FFF};             // 1.57079632679489661926
-constexpr Extended ExtendedDegreesPerRadian{0xE52EE0D31E0FBDC3u, 0x4004};   // 180/pi = 57.2957795130823208768
+// Constants, each the nearest Extended to its exact value (inline: one copy
+// in the program, not one in every file that uses them).
+inline constexpr Extended ExtendedPi{0xC90FDAA22168C235u, 0x4000};                 // 3.14159265358979323851
+inline constexpr Extended ExtendedHalfPi{0xC90FDAA22168C235u, 0x3FFF};             // 1.57079632679489661926
+inline constexpr Extended ExtendedDegreesPerRadian{0xE52EE0D31E0FBDC3u, 0x4004};   // 180/pi = 57.2957795130823208768
 
 // Operators over the functions above. The comparisons follow IEEE: with a
 // NaN every one is false except !=.

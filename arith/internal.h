@@ -30,7 +30,7 @@ Unpacked Unpack(const Extended& a);
 
 // The x87's default NaN ("real indefinite"), the result of an invalid
 // operation.
-constexpr Extended kDefaultNaN{0xC000000000000000u, 0xFFFF};
+inline constexpr Extended kDefaultNaN{0xC000000000000000u, 0xFFFF};
 
 inline Extended MakeInfinity(bool sign) { return Extended{kIntegerBit, uint16_t(kMaxExponent | (sign ? 0x8000 : 0))}; }
 inline Extended MakeZero(bool sign) { return Extended{0, uint16_t(sign ? 0x8000 : 0)}; }

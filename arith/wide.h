@@ -15,7 +15,7 @@ struct Wide {
     bool sign;
 };
 
-constexpr Wide kWideZero{{0, 0}, 0, false};
+inline constexpr Wide kWideZero{{0, 0}, 0, false};
 
 inline bool IsZeroW(const Wide& a) { return IsZero128(a.m); }
 inline Wide NegW(Wide a) { a.sign = !a.sign; return a; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 #include "console/console.h"
 
 // The 23 setting bytes, in this order. The pop-up menu writes all but
@@ -45,7 +45,7 @@ extern CalcSettingsBlock CalcSettings;
 
 // Derived from CalcSettings at every (re)draw, screen-absolute, 1-based: the
 // calculator area (the frame is (X1, Y1-3)-(X2+12, Y2)) and the decimals
-// shown. VisibleVariableCount and FormulaFieldLength (variable_table.h) are
+// shown. VisibleVariableCount and FormulaFieldLength (base/variable_table.h) are
 // set with it.
 struct CalcGeometryBlock {
     uint8_t X1, Y1, X2, Y2;
@@ -76,19 +76,21 @@ constexpr char SelectionMarker = 0x10;   // a right-pointing triangle
 // Edits the formula of the variable on the cursor's row (inner row - 3)
 // until a text is accepted, stores formula and value in its cell, and
 // returns them with the cursor back where it was, hidden.
-void EditFormula(Real64& value, CountedString& text);
+void EditFormula(Real64& value, FormulaText& text);
 // The variable being edited, 1-based (its letter labels the input line).
 extern uint8_t EditedVariable;
 // The message of an error code in the strip's first row, until Esc.
 void ShowEngineError(uint8_t code);
 
 // --- variables ---------------------------------------------------------------------
-constexpr auto EmptyFormula = MakeString("ПУСТО");
-bool IsEmptyFormula(const CountedString& formula);
+inline constexpr auto EmptyFormula = MakeString("ПУСТО");
+bool IsEmptyFormula(TextView formula);
 
 void InitVariables();
 void ClearAllVariables();
 void ClearVariable(uint8_t i);
+// The editor's accepted formula and its value into cell i.
+void StoreVariable(uint8_t i, const Real64& value, TextView formula);
 void RecomputeVariable(uint8_t i);
 void RecomputeOthers(uint8_t e);
 void ShowVariableRow(uint8_t i);
@@ -97,6 +99,6 @@ void ShowVariableInfo(uint8_t i);
 enum class ValueForm : uint8_t { List, Strip };
 // A value at the cursor: whole, fixed with DisplayDecimals, or scientific
 // beyond 2147483647 in magnitude (from 2147483647 on in the strip).
-void WriteValue(Real64 v, ValueForm form);
+void WriteValue(const Real64& v, ValueForm form);
 // The same text, kept instead of written.
-void FormatValue(Real64 v, ValueForm form, NumberText& out);
+void FormatValue(const Real64& v, ValueForm form, NumberText& out);

@@ -2,6 +2,7 @@
 // is row 2 from column 9; character k of the text stands in column k + 8,
 // and the cursor never goes beyond column FormulaFieldLength + 8.
 #include "calcwin/areas.h"
+#include "calcwin/screen_number.h"
 #include "console/keys.h"
 #include "engine/engine.h"
 
@@ -32,27 +33,27 @@ void BlankField()
     ClearToLineEnd();
 }
 
-void ShowText(const CountedString& text, uint8_t cursorColumn)
+void ShowText(const FormulaText& text, uint8_t cursorColumn)
 {
     BlankField();
     ConsoleWrite(text);
     MoveCursor(cursorColumn, FieldRow);
 }
 
-void Insert(CountedString& text, uint8_t p, char c)
+void Insert(FormulaText& text, uint8_t p, char c)
 {
     for (uint8_t k = text.length; k >= p; --k) text.chars[k] = text.chars[k - 1];
     text.chars[p - 1] = c;
     ++text.length;
 }
 
-void Remove(CountedString& text, uint8_t p)
+void Remove(FormulaText& text, uint8_t p)
 {
     for (uint8_t k = p; k < text.length; ++k) text.chars[k - 1] = text.chars[k];
     --text.length;
 }
 
-bool AllBlanks(const CountedString& text)
+bool AllBlanks(const FormulaText& text)
 {
     for (uint8_t k = 0; k < text.length; ++k)
         if (text.chars[k] != ' ') return false;
@@ -62,15 +63,15 @@ bool AllBlanks(const CountedString& text)
 enum class Outcome : uint8_t { Editing, Finish };
 
 struct EditState {
-    CountedString& text;
-    const CountedString& saved;
-    const VariableCell& cell;   // its formula is the formula at the call
+    FormulaText& text;
+    const FormulaText& saved;
+    TextView before;   // the formula at the call; empty for an empty variable
     bool insertMode;
 };
 
 Outcome HandleChar(EditState& s, char typed, uint8_t p)
 {
-    CountedString& text = s.text;
+    FormulaText& text = s.text;
     if (typed == key::Enter) return Outcome::Finish;
     if (typed == key::Esc) {
         text = s.saved;   // the edits of this pass are dropped
@@ -95,9 +96,23 @@ Outcome HandleChar(EditState& s, char typed, uint8_t p)
     return Outcome::Editing;
 }
 
+// F4: the number from the interrupted program's screen, inserted at the
+// cursor as typed characters would be, the cursor behind it. No number, or
+// one that does not fit in the field: a beep and nothing changes.
+void InsertScreenNumber(FormulaText& text, uint8_t p)
+{
+    uint8_t n = ScreenNumber.length;
+    if (n == 0 || text.length + n > FormulaFieldLength) {
+        Beep(659, 200);
+        return;
+    }
+    for (uint8_t i = 0; i < n; ++i) Insert(text, uint8_t(p + i), ScreenNumber.chars[i]);
+    ShowText(text, uint8_t(CursorColumn() + n));
+}
+
 Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
 {
-    CountedString& text = s.text;
+    FormulaText& text = s.text;
     uint8_t col = CursorColumn();
     s.insertMode = scan != key::Ins;
     switch (scan) {
@@ -115,11 +130,9 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
         break;
     case key::Home: MoveCursor(FieldColumn, FieldRow); break;
     case key::End: MoveCursor(uint8_t(text.length + FieldColumn), FieldRow); break;
+    case key::F4: InsertScreenNumber(text, p); break;
     case key::F3:
-        if (IsEmptyFormula(s.cell.Formula))
-            text.Clear();
-        else
-            text = s.cell.Formula;
+        text.Assign(s.before);
         return Outcome::Finish;
     case key::F9:
         text.Clear();
@@ -129,8 +142,10 @@ Outcome HandleExtended(EditState& s, uint8_t scan, uint8_t p)
     return Outcome::Editing;
 }
 
-// One editing pass, from the saved text to a key that finishes it.
-void EditingPass(EditState& s)
+// One editing pass, from the saved text to a key that finishes it. This and
+// Judge keep frames of their own: folded into EditFormula, the registers run
+// out and the 16-bit code grows by some 600 bytes of spills.
+[[gnu::noinline]] void EditingPass(EditState& s)
 {
     SetCursorNormal();
     bool firstKey = true;
@@ -142,8 +157,9 @@ void EditingPass(EditState& s)
         uint8_t scan = extended ? uint8_t(ReadKeyChar()) : 0;
         uint8_t p = uint8_t(CursorColumn() - 8);
         // Typing at once replaces the old formula; a cursor key first lets
-        // the user edit it.
-        if (firstKey && CursorColumn() == FieldColumn && s.text.length && !extended && AcceptedChar(typed)) {
+        // the user edit it. F4 types a number.
+        bool types = extended ? scan == key::F4 && ScreenNumber.length : AcceptedChar(typed) != 0;
+        if (firstKey && CursorColumn() == FieldColumn && s.text.length && types) {
             s.text.Clear();
             BlankField();
         }
@@ -158,7 +174,7 @@ void EditingPass(EditState& s)
 }
 
 // The code of a finished text, 0 when it is accepted.
-uint8_t Judge(const CountedString& text, Real64& value)
+[[gnu::noinline]] uint8_t Judge(const FormulaText& text, Real64& value)
 {
     uint8_t code = 0;
     value = Real64{0};
@@ -178,11 +194,11 @@ uint8_t Judge(const CountedString& text, Real64& value)
 
 } // namespace
 
-void EditFormula(Real64& value, CountedString& text)
+void EditFormula(Real64& value, FormulaText& text)
 {
     uint8_t homeColumn = CursorColumnAbs(), homeRow = CursorRowAbs();
     EditedVariable = uint8_t(CursorRow() - 3);
-    VariableCell& cell = VariableTable[EditedVariable - 1];
+    const VariableCell& cell = VariableTable[EditedVariable - 1];
     text.Clear();
     area::InfoStrip();
     area::Colours(CalcSettings.EditBackground, CalcSettings.EditText);
@@ -190,14 +206,15 @@ void EditFormula(Real64& value, CountedString& text)
 
     // The cell keeps its formula until a text is accepted, so it stays the
     // formula at the call for every pass.
-    CountedString saved;
-    saved.Clear();
-    if (!IsEmptyFormula(cell.Formula)) saved = cell.Formula;
+    TextView before = cell.Formula;
+    if (IsEmptyFormula(before)) before.length = 0;
+    FormulaText saved;
+    saved.Assign(before);
     MoveCursor(5, FieldRow);
     ConsoleWrite(cell.Name);
     ConsoleWrite(Label);
 
-    EditState s{text, saved, cell, true};
+    EditState s{text, saved, before, true};
     for (;;) {
         EditingPass(s);
         uint8_t code = Judge(text, value);
@@ -206,14 +223,11 @@ void EditFormula(Real64& value, CountedString& text)
             code = 0;
             text.Assign(EmptyFormula);
             value = Real64{0};
-            cell.Value = value;
-            cell.Formula = text;
         }
         saved = text;
         if (code == 0) break;
     }
-    cell.Value = value;
-    cell.Formula = text;
+    StoreVariable(EditedVariable, value, text);
     // The strip as the window shows a variable; it leaves the inner area
     // current, in the main colours.
     ShowVariableInfo(EditedVariable);

@@ -72,7 +72,7 @@ void EditSelected()
     MoveCursor(5, r);
     ConsoleWrite(LiteralText("= "));
     Real64 value;
-    CountedString text;
+    FormulaText text;
     EditFormula(value, text);
     VariableTable[r - 4].Value = value;
     WriteValue(value, ValueForm::List);

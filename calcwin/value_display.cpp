@@ -2,7 +2,7 @@
 #include "calcwin/calcwin.h"
 #include "console/console.h"
 
-void FormatValue(Real64 v, ValueForm form, NumberText& out)
+void FormatValue(const Real64& v, ValueForm form, NumberText& out)
 {
     Extended x = FromReal64(v);
     Ordering size = Compare(Abs(x), FromInt32(2147483647));
@@ -18,7 +18,7 @@ void FormatValue(Real64 v, ValueForm form, NumberText& out)
     }
 }
 
-void WriteValue(Real64 v, ValueForm form)
+void WriteValue(const Real64& v, ValueForm form)
 {
     NumberText text{};
     FormatValue(v, form, text);

@@ -48,7 +48,7 @@ void BlankToFieldEnd()
     for (uint8_t col = CursorColumn(); col <= last; ++col) ConsoleWrite(' ');
 }
 
-bool IsEmptyFormula(const CountedString& formula) { return SameText(formula, EmptyFormula); }
+bool IsEmptyFormula(TextView formula) { return SameText(formula, EmptyFormula); }
 
 // At start-up, before the calculator is first opened.
 INIT_CODE void InitVariables()
@@ -69,6 +69,13 @@ void ClearAllVariables()
 }
 
 void ClearVariable(uint8_t i) { EmptyCell(Cell(i)); }
+
+// The text is never longer than the input field, so all of it fits.
+void StoreVariable(uint8_t i, const Real64& value, TextView formula)
+{
+    Cell(i).Value = value;
+    Cell(i).Formula.Assign(formula);
+}
 
 void RecomputeVariable(uint8_t i)
 {

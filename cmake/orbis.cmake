@@ -26,12 +26,14 @@ endif()
 # own arithmetic), no libc, no libgcc, no exceptions or unwinding tables.
 # Data aligned only as the ABI needs: GCC's default pads arrays to 32 bytes
 # for vector loads a 386 does not have, and every padding byte stays resident.
+# The first three arguments in EAX, EDX and ECX: fewer pushes at every call
+# (the seam with assembly keeps its stack arguments, platform/stack_args.h).
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -malign-data=abi -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -mregparm=3 -malign-data=abi -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
@@ -75,12 +77,14 @@ function(orbis_unit_test name)
 endfunction()
 
 # 16-bit objects: one OBJECT library per program, compiled with the DOS flags.
+# Every object says that it needs no executable stack (.note.GNU-stack), as
+# the C++ ones do by themselves: ld warns of an assembler object without.
 function(orbis_dos_objects target)
   add_library(${target} OBJECT ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${ORBIS_DOS_FLAGS}>
-    $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1>)
+    $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1 -Wa,--noexecstack>)
 endfunction()
 
 set(ORBIS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)

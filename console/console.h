@@ -28,6 +28,8 @@ void InitConsole();
 void RefreshVideoState();
 // The segment of the text screen in the current mode.
 uint16_t VideoSegment();
+// The character of a cell of the active page, screen-absolute.
+uint8_t ScreenChar(uint8_t col, uint8_t row);
 // Modes 2 and 7 show no colours, but for the Hercules InColor card.
 bool IsMonochrome();
 
@@ -112,9 +114,9 @@ void ConsoleWrite(int32_t value, uint8_t width = 0);
 // characters: blank or "-", d.dddddddddddddd, "E", sign, four exponent
 // digits. The value is first taken to 18 significant digits, then rounded
 // half up at the last digit shown.
-void ConsoleWrite(Real64 value, uint8_t width = 0, int8_t decimals = -1);
+void ConsoleWrite(const Real64& value, uint8_t width = 0, int8_t decimals = -1);
 void ConsoleWriteLine();
 // The texts of the two number writes above, without the padding to a width.
 using NumberText = ShortString<64>;
 void FormatInt(int32_t value, NumberText& out);
-void FormatReal(Real64 value, int8_t decimals, NumberText& out);
+void FormatReal(const Real64& value, int8_t decimals, NumberText& out);

@@ -11,6 +11,7 @@ constexpr char Esc = 0x1B;
 enum : uint8_t {
     F2 = 0x3C,
     F3 = 0x3D,
+    F4 = 0x3E,
     F9 = 0x43,
     F10 = 0x44,
     Home = 0x47,

@@ -81,7 +81,7 @@ bool Fixed(RealText& t, bool negative, Decimal& d, uint8_t decimals)
 }
 } // namespace
 
-void FormatReal(Real64 value, int8_t decimals, NumberText& text)
+void FormatReal(const Real64& value, int8_t decimals, NumberText& text)
 {
     Extended x = FromReal64(value);
     text.Clear();
@@ -98,7 +98,7 @@ void FormatReal(Real64 value, int8_t decimals, NumberText& text)
     }
 }
 
-void ConsoleWrite(Real64 value, uint8_t width, int8_t decimals)
+void ConsoleWrite(const Real64& value, uint8_t width, int8_t decimals)
 {
     NumberText text{};
     FormatReal(value, decimals, text);

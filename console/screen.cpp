@@ -63,6 +63,8 @@ uint16_t video::CellOffset(uint8_t col, uint8_t row)
     return uint16_t(PeekWord(BDA_SEGMENT, BDA_PAGE_START) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
 }
 
+uint8_t ScreenChar(uint8_t col, uint8_t row) { return PeekByte(VideoSegment(), CellOffset(col, row)); }
+
 void video::PutCell(uint8_t col, uint8_t row, uint8_t ch, TextAttr attr)
 {
     PokeWord(VideoSegment(), CellOffset(col, row), uint16_t(attr << 8 | ch));

@@ -14,7 +14,7 @@ constexpr int32_t UnderflowExponent = -1419;
 // work on a 32-bit whole part of their argument.
 constexpr int32_t LargestWhole = 2147483647;
 // The largest argument of sqr: the double 1E19.
-constexpr Real64 SqrBound{0x43E158E460913D00ull};
+inline constexpr Real64 SqrBound{0x43E158E460913D00ull};
 
 // ln(MagnitudeLimit), stored as a double: the bound of the overflow tests
 // made by logarithms. Computed from MagnitudeLimit (once: the same bits

@@ -1,7 +1,7 @@
 // Formula evaluation: the character scan, the groups and temporaries, and
 // the three operator passes.
 #include "engine/evaluate.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 #include "engine/constants.h"
 #include "engine/errors.h"
 #include "engine/functions.h"
@@ -157,7 +157,7 @@ NOINLINE bool PowerOfPositive(const Extended& x, const Extended& y, Real64& out,
 }
 
 // Zero and negative bases need a whole exponent.
-NOINLINE bool Power(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Power(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (Greater(x, Int(0))) return PowerOfPositive(x, y, out, code);
@@ -171,7 +171,7 @@ NOINLINE bool Power(Real64 left, Real64 right, Real64& out, uint8_t& code)
     return true;
 }
 
-NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Product(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(x) || IsZero(y)) {
@@ -183,7 +183,7 @@ NOINLINE bool Product(Real64 left, Real64 right, Real64& out, uint8_t& code)
     return true;
 }
 
-NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
+NOINLINE bool Quotient(const Real64& left, const Real64& right, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     if (IsZero(y)) return Fail(code, ErrDivisionByZero);
@@ -197,7 +197,7 @@ NOINLINE bool Quotient(Real64 left, Real64 right, Real64& out, uint8_t& code)
 }
 
 // Sums and differences are bounded directly by 1E38.
-NOINLINE bool Sum(Real64 left, Real64 right, bool subtract, Real64& out, uint8_t& code)
+NOINLINE bool Sum(const Real64& left, const Real64& right, bool subtract, Real64& out, uint8_t& code)
 {
     Extended x = FromReal64(left), y = FromReal64(right);
     Extended sum = subtract ? Sub(x, y) : Add(x, y);
@@ -206,7 +206,7 @@ NOINLINE bool Sum(Real64 left, Real64 right, bool subtract, Real64& out, uint8_t
     return true;
 }
 
-bool ApplyOperator(char op, Real64 x, Real64 y, Real64& out, uint8_t& code)
+bool ApplyOperator(char op, const Real64& x, const Real64& y, Real64& out, uint8_t& code)
 {
     switch (op) {
     case '^': return Power(x, y, out, code);
@@ -295,7 +295,7 @@ static Extended PowerByLogarithm(const Extended& base, uint32_t m)
     return Stored(p);
 }
 
-Real64 IntegerPower(Real64 x, int32_t n)
+Real64 IntegerPower(const Real64& x, int32_t n)
 {
     if (n == 0) return ToReal64(Int(1));
     Extended base = FromReal64(x);
@@ -385,7 +385,7 @@ NOINLINE static bool EvaluateFlat(TextView t, Real64& value, uint8_t& code)
     return true;
 }
 
-NOINLINE static bool AboveMagnitudeLimit(Real64 v)
+NOINLINE static bool AboveMagnitudeLimit(const Real64& v)
 {
     return Greater(Abs(FromReal64(v)), MagnitudeLimit);
 }
@@ -423,7 +423,7 @@ bool EvaluateLevel(LevelText t, Real64& value, uint8_t& code)
     return true;
 }
 
-bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
+bool EvaluateFormula(TextView formula, Real64& value, uint8_t& code)
 {
     value = Real64{0};
     code = ErrNone;
@@ -433,7 +433,7 @@ bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
 
     if (CheckNumberText(formula, code)) {
         int16_t pos = 0;
-        ReadNumber(formula.View(), value, pos, code);
+        ReadNumber(formula, value, pos, code);
         code = ErrNone;
         return true;
     }
@@ -441,8 +441,8 @@ bool EvaluateFormula(const CountedString& formula, Real64& value, uint8_t& code)
     // The normalised formula, behind one spare byte for a leading "0".
     char buffer[1 + 255];
     unsigned length, depth;
-    if (!ScanCharacters(formula.View(), buffer + 1, length, depth, code)) return false;
-    if (!CheckAdjacency(formula.View(), code)) return false;
+    if (!ScanCharacters(formula, buffer + 1, length, depth, code)) return false;
+    if (!CheckAdjacency(formula, code)) return false;
     if (depth != 0) return Fail(code, ErrBracketBalance);
     if (NestingCount > NestingLimit) return Fail(code, ErrNestingTooDeep);
     return EvaluateLevel(LevelText{buffer + 1, length}, value, code);

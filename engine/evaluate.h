@@ -40,7 +40,7 @@ bool ReadOperand(TextView text, Real64& value, uint8_t& code);
 // A "+" or "-" at `position` that belongs to a literal's exponent ("2e-3").
 bool IsExponentSign(TextView text, unsigned position);
 // X to the whole power N (X <= 0), by repeated multiplication.
-Real64 IntegerPower(Real64 x, int32_t n);
+Real64 IntegerPower(const Real64& x, int32_t n);
 
 // The three characters "#nn" of temporary n (1 to 99).
 struct TempRefText {

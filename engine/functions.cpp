@@ -219,7 +219,7 @@ bool WithinBound(Bound b, const Extended& magnitude)
 
 }  // namespace
 
-bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result)
+bool ApplyFunction(TextView name, const Real64& x, uint8_t& code, Real64& result)
 {
     const FunctionEntry* f = nullptr;
     for (const FunctionEntry& e : Functions)

@@ -7,4 +7,4 @@
 
 // True with code 0 and the result; false with the refusal's code (4 for a
 // name not in the list). `result` is not used on refusal.
-bool ApplyFunction(TextView name, Real64 x, uint8_t& code, Real64& result);
+bool ApplyFunction(TextView name, const Real64& x, uint8_t& code, Real64& result);

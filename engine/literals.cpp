@@ -200,11 +200,6 @@ bool CheckNumberText(TextView text, uint8_t& code)
     return true;
 }
 
-bool CheckNumberText(const CountedString& text, uint8_t& code)
-{
-    return CheckNumberText(text.View(), code);
-}
-
 void ReadNumber(TextView text, Real64& value, int16_t& position, uint8_t& code)
 {
     text = StripEnclosingParens(text);

@@ -22,7 +22,6 @@ bool IsNumberSyntax(TextView text, uint8_t& ePos, uint8_t& eCount, uint8_t& code
 // True when `text` is a number literal within range (code 0); otherwise
 // code 4, 7, 13 or 15.
 bool CheckNumberText(TextView text, uint8_t& code);
-bool CheckNumberText(const CountedString& text, uint8_t& code);
 
 // A literal accepted by CheckNumberText to its value; `position` is where the
 // conversion stopped (0 when all of it converted) and code stays 0. A refused

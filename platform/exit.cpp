@@ -24,7 +24,7 @@ void RunExitSteps()
     }
 }
 
-extern "C" void ExitProgram(uint8_t code)
+extern "C" STACK_ARGS void ExitProgram(uint8_t code)
 {
     RunExitSteps();
     TerminateProcess(code);

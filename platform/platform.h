@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/regs.h"
+#include "platform/stack_args.h"
 
 // Start-up-only code and constant data: linked behind the resident part of
 // the .COM, so they are given back to DOS when the program stays resident.
@@ -21,7 +22,7 @@ void InitRegs(Regs& r);
 
 // Calls interrupt `vector` with the registers of `in`; the registers the
 // service returns land in `out` (may be null). `in` and `out` may be the same.
-extern "C" void intcall(uint8_t vector, const Regs& in, Regs* out);
+extern "C" STACK_ARGS void intcall(uint8_t vector, const Regs& in, Regs* out);
 
 // Far memory by segment:offset.
 uint8_t PeekByte(uint16_t seg, uint16_t off);

@@ -53,10 +53,9 @@ INIT_CODE FarPtr ModuleListHead()
 
 INIT_CODE static bool IdEquals(FarPtr idString, TextView id)
 {
-    uint16_t seg = FarSegment(idString), off = FarOffset(idString);
-    if (PeekByte(seg, off) != id.length) return false;
+    if (PeekByte(idString) != id.length) return false;
     for (uint8_t i = 0; i < id.length; ++i)
-        if (PeekByte(seg, uint16_t(off + 1 + i)) != uint8_t(id.chars[i])) return false;
+        if (PeekByte(FarAdvance(idString, uint16_t(1 + i))) != uint8_t(id.chars[i])) return false;
     return true;
 }
 

@@ -12,8 +12,8 @@
 using HotKey = uint16_t;
 
 // The pop-up procedure: called near with a far pointer to SavedRegisters
-// (which lie on the interrupted program's stack).
-using PopupProc = void (*)(FarPtr registers);
+// (which lie on the interrupted program's stack), pushed by handlers.S.
+using PopupProc = STACK_ARGS void (*)(FarPtr registers);
 
 #pragma pack(push, 1)
 struct PopupSlot {

@@ -3,6 +3,8 @@
  * on, with any segment registers: near call with a 16-bit return address;
  * every register and the flags come back as they were. A BIOS that keeps
  * no ring bounds at 0040:0080/0082 (an early PC) has the ring at 1Eh-3Eh. */
+#include "platform/bda.h"
+
     .code16
     .text
     .globl FeedTypedKeys, FeedTypedKeysNow
@@ -18,26 +20,26 @@ FeedTypedKeys:
     pushw   %si
     pushw   %di
     pushw   %ds
-    pushw   $0x40
+    pushw   $BDA_SEGMENT
     popw    %ds
-    movw    0x80, %si           /* the ring: from SI up to DI */
-    movw    0x82, %di
+    movw    BDA_KEY_RING_START, %si  /* the ring: from SI up to DI */
+    movw    BDA_KEY_RING_LIMIT, %di
     leaw    4(%si), %bx
     cmpw    %bx, %di
     jb      1f
-    cmpw    $0x1E, %si
+    cmpw    $BDA_KEY_RING, %si
     jae     2f
-1:  movw    $0x1E, %si
-    movw    $0x3E, %di
+1:  movw    $BDA_KEY_RING, %si
+    movw    $BDA_KEY_RING_END, %di
 2:  movb    %cs:TypedNext, %al
     cmpb    %cs:TypedCount, %al
     jae     4f
-    movw    0x1C, %bx           /* the tail: where the key goes */
+    movw    BDA_KEY_TAIL, %bx   /* where the key goes */
     leaw    2(%bx), %cx
     cmpw    %di, %cx
     jb      3f
     movw    %si, %cx
-3:  cmpw    0x1A, %cx           /* one place short of the head: full */
+3:  cmpw    BDA_KEY_HEAD, %cx   /* one place short of the head: full */
     je      4f
     pushw   %bx
     movzbw  %al, %bx
@@ -45,7 +47,7 @@ FeedTypedKeys:
     movw    %cs:TypedKeys(%bx), %ax
     popw    %bx
     movw    %ax, (%bx)
-    movw    %cx, 0x1C
+    movw    %cx, BDA_KEY_TAIL
     incb    %cs:TypedNext
     jmp     2b
 4:  popw    %ds

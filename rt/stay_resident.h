@@ -1,7 +1,8 @@
 // Going resident in this program's memory layout (rt/com.ld).
 #pragma once
 #include <cstdint>
+#include "platform/stack_args.h"
 
 // DOS function 31h with the far code moved down behind .bss first, so that
 // the kept memory ends with it. Does not return.
-extern "C" [[noreturn]] void StayResident(uint16_t paragraphs, uint8_t exitCode);
+extern "C" [[noreturn]] STACK_ARGS void StayResident(uint16_t paragraphs, uint8_t exitCode);

@@ -2,6 +2,7 @@
 #include "console/keys.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
+#include "calcwin/screen_number.h"
 #include "resident/resident.h"
 #include "resident/typed_keys.h"
 #include "shell/prompt.h"
@@ -15,8 +16,8 @@ TextAttr StatusAttrs[4];
 // (kept off the pop-up's stack, which the formulas need).
 NumberText ValueToType;
 
-uint8_t MenuScreenSave[960];
-uint8_t CalcScreenSave[1696];
+uint8_t MenuScreenSave[61 * 4 * 2];
+uint8_t CalcScreenSave[53 * 16 * 2];
 FarPtr MenuSaveRef, CalcSaveRef;
 
 namespace {
@@ -33,6 +34,8 @@ constexpr auto UnloadFailedText = MakeString("ORBISTRAND не выгружает
 constexpr auto PressAnyKeySuffix = MakeString(". Press any key...");
 
 constexpr uint8_t MenuLeft = 10, MenuTop = 1, MenuRight = 70, MenuBottom = 4;
+static_assert(sizeof MenuScreenSave == (MenuRight - MenuLeft + 1) * (MenuBottom - MenuTop + 1) * 2,
+              "the menu's save buffer holds exactly its rectangle");
 constexpr uint8_t MessageRow = 2, StatusRow = 3, TextColumn = 12;
 
 void Cut(ShortString<255>& s, uint8_t n)
@@ -115,7 +118,7 @@ bool OpenCalculator()
 
 // The registered pop-up procedure; the interrupted program's registers are
 // neither read nor changed.
-void PopUpMenu(FarPtr)
+STACK_ARGS void PopUpMenu(FarPtr)
 {
     // Keys still to be typed from an earlier F2 would come into this menu.
     CancelTypedKeys();
@@ -124,6 +127,9 @@ void PopUpMenu(FarPtr)
         Beep();
         return;
     }
+    // Before anything is drawn: the number at the program's cursor, for F4
+    // in the formula editor.
+    CaptureScreenNumber();
     ChooseMenuColours();
     uint16_t pos, shape;
     SaveCursor(pos, shape);

@@ -10,14 +10,14 @@ extern TextAttr MenuNormalAttr, MenuHighlightAttr, MenuTitleAttr;
 extern TextAttr StatusAttrs[4];
 
 // The screen under the menu (columns 10 to 70, rows 1 to 4) and under the
-// calculator (columns 14 to 66, rows 5 to 20), and the references to them
-// that start-up sets.
-extern uint8_t MenuScreenSave[960];
-extern uint8_t CalcScreenSave[1696];
+// calculator (columns 14 to 66, rows 5 to 20), cells of two bytes, and the
+// references to them that start-up sets.
+extern uint8_t MenuScreenSave[61 * 4 * 2];
+extern uint8_t CalcScreenSave[53 * 16 * 2];
 extern FarPtr MenuSaveRef, CalcSaveRef;
 
 // The pop-up procedure registered for the hot key.
-void PopUpMenu(FarPtr registers);
+STACK_ARGS void PopUpMenu(FarPtr registers);
 
 // The menu's beep: 400 Hz for 400 ms.
 void Beep();

@@ -6,9 +6,11 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
+#include "platform/psp.h"
 #include "shell/command_actions.h"
 #include "shell/command_line.h"
 #include "platform/platform.h"
+#include "platform/psp.h"
 #include "resident/resident.h"
 #include "shell/menu.h"
 #include "shell/prompt.h"
@@ -62,9 +64,9 @@ INIT_CODE void StopWithMessage(TextView text)
 INIT_CODE uint8_t ObeyCommandLine()
 {
     char tail[127];
-    uint8_t length = PeekByte(OwnSegment(), 0x80);
+    uint8_t length = PeekByte(OwnSegment(), PSP_COMMAND_TAIL);
     if (length > sizeof tail) length = sizeof tail;
-    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(0x81 + i)));
+    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(PSP_COMMAND_TAIL + 1 + i)));
     CommandLine cl = ParseCommandLine(TextView{tail, length});
     if (cl.Action == StartAction::Load) return cl.MemoryTier;
     SetBright();
@@ -94,7 +96,7 @@ extern "C" INIT_CODE int ProgramEntry()
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).
     RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
-    if (DefinePopup(LeftShiftC, OwnFar(PopUpMenu), CurrentStackTop(), 1)) {
+    if (DefinePopup(LeftShiftC, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();

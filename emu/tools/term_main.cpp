@@ -2,9 +2,12 @@
 // ORBISTRA.COM already started; the 80 x 25 text screen is drawn in
 // colour, and the terminal's keys go to the PC as scan codes.
 //
-// A terminal cannot tell Left Shift from Right Shift, so F12 sends the hot
+// A terminal cannot tell Left Shift from Right Shift: the shifted keys it
+// sends (capitals, !, Shift+F1 ...) go to the PC with Right Shift, so
+// typing a capital C never pops the calculator up, and F12 sends the hot
 // key (Left Shift + C). Ctrl+] leaves. Alt+key comes from Esc then the key
-// (or the terminal's Meta key); Shift/Ctrl/Alt with F1-F12 as xterm sends them.
+// (or the terminal's Meta key); Shift/Ctrl/Alt with F1-F12 as xterm sends
+// them. A terminal smaller than 80 x 25 is told so before the PC starts.
 #include <clocale>
 #include <chrono>
 #include <cstring>
@@ -27,7 +30,8 @@ void Press(emu::Pc& pc, const KeyChord& k)
     struct {
         uint8_t bit, scan;
     } const mods[] = {{scenario::ModCtrl, scenario::ScanCtrl}, {scenario::ModAlt, scenario::ScanAlt},
-                      {scenario::ModLeftShift, scenario::ScanLeftShift}};
+                      {scenario::ModLeftShift, scenario::ScanLeftShift},
+                      {scenario::ModRightShift, scenario::ScanRightShift}};
     for (auto& m : mods)
         if (k.modifiers & m.bit) pc.KeyDown(m.scan);
     pc.KeyDown(k.scan, k.extended);
@@ -36,10 +40,18 @@ void Press(emu::Pc& pc, const KeyChord& k)
         if (k.modifiers & m.bit) pc.KeyUp(m.scan);
 }
 
+// The terminal's Shift, held on the right: Left Shift is the hot key's.
+void ShiftOnTheRight(KeyChord& k)
+{
+    if (k.modifiers & scenario::ModLeftShift)
+        k.modifiers = uint8_t((k.modifiers & ~scenario::ModLeftShift) | scenario::ModRightShift);
+}
+
 bool Named(const char* name, KeyChord& k, uint8_t extra = 0)
 {
     if (!scenario::ParseKeyName(name, k)) return false;
     k.modifiers |= extra;
+    ShiftOnTheRight(k);
     return true;
 }
 
@@ -79,9 +91,36 @@ bool Translate(int ch, bool alt, KeyChord& k)
     if (ch >= 0x20 && ch < 0x7F) {
         if (!scenario::KeyForChar(char(ch), k)) return false;
         k.modifiers |= mod;
+        ShiftOnTheRight(k);
         return true;
     }
     return false;
+}
+
+// A terminal smaller than the PC's screen would show only part of it: it is
+// said first, and the check follows every resize; Enter goes on with the
+// part that fits. False when the user leaves instead.
+bool LargeEnough()
+{
+    nodelay(stdscr, FALSE);
+    bool go = true;
+    while (LINES < 25 || COLS < 80) {
+        erase();
+        move(0, 0);
+        printw("orbis-term: this terminal is %d x %d;\nthe emulated PC's screen is 80 x 25.\n\n"
+               "Make the window larger,\nor press Enter to go on with the part that fits.\nCtrl+] leaves.",
+               COLS, LINES);
+        refresh();
+        int ch = getch();
+        if (ch == LeaveKey) {
+            go = false;
+            break;
+        }
+        if (ch == '\n' || ch == '\r' || ch == KEY_ENTER) break;
+    }
+    erase();
+    nodelay(stdscr, TRUE);
+    return go;
 }
 
 void Draw(const emu::Pc& pc, bool colour)
@@ -106,16 +145,6 @@ void Draw(const emu::Pc& pc, bool colour)
 
 int main(int argc, char** argv)
 {
-    emu::PcConfig config;
-    if (argc > 1) config.folders.push_back(argv[1]);
-    emu::Pc pc(config);
-    if (!pc.Boot()) {
-        std::fprintf(stderr, "orbis-term: the emulated PC did not start\n%s", pc.Diagnostics().c_str());
-        return 1;
-    }
-    std::string error;
-    if (!pc.RunCommand("ORBISTRAND", &error)) std::fprintf(stderr, "orbis-term: ORBISTRAND: %s\n", error.c_str());
-
     std::setlocale(LC_ALL, "");
     initscr();
     raw();
@@ -123,6 +152,23 @@ int main(int argc, char** argv)
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
+    if (!LargeEnough()) {
+        endwin();
+        return 0;
+    }
+
+    emu::PcConfig config;
+    if (argc > 1) config.folders.push_back(argv[1]);
+    emu::Pc pc(config);
+    if (!pc.Boot()) {
+        endwin();
+        std::fprintf(stderr, "orbis-term: the emulated PC did not start\n%s", pc.Diagnostics().c_str());
+        return 1;
+    }
+    // A program that does not start leaves the bare prompt; its message
+    // comes when the terminal is given back.
+    std::string error, startError;
+    if (!pc.RunCommand("ORBISTRAND", &startError)) startError = "orbis-term: ORBISTRAND: " + startError + "\n";
     bool colour = has_colors();
     if (colour) {
         start_color();
@@ -168,6 +214,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     endwin();
+    std::fputs(startError.c_str(), stderr);
     if (pc.Faulted()) std::fprintf(stderr, "orbis-term: the emulated PC stopped:\n%s", error.c_str());
     return 0;
 }

@@ -83,7 +83,7 @@ TEST(RealMode, SameBitsAsTheHostBuild)
 // instructions of a run of jobs less those of as many copy jobs (the loop
 // and the record transfer), and the stack it takes beyond the copy job's.
 // Printed for the record; the instruction bound only catches a runaway
-// loop, the stack bound keeps the pop-up's 4 KiB stack in mind.
+// loop, the stack bound keeps the pop-up's 3 KiB stack in mind.
 TEST(RealMode, InstructionsPerOperation)
 {
     RealModeRunner runner;

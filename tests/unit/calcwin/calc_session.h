@@ -27,7 +27,7 @@ namespace key {
 constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, Backspace = 0x0E08;
 constexpr uint16_t Up = 0x4800, Down = 0x5000, PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
 constexpr uint16_t Left = 0x4B00, Right = 0x4D00, Ins = 0x5200, Del = 0x5300;
-constexpr uint16_t F2 = 0x3C00, F3 = 0x3D00, F9 = 0x4300, F10 = 0x4400, AltF5 = 0x6C00;
+constexpr uint16_t F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F9 = 0x4300, F10 = 0x4400, AltF5 = 0x6C00;
 } // namespace key
 
 // A typed character (its scan code does not matter to the calculator).

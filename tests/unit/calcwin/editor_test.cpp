@@ -1,6 +1,7 @@
 // The formula editor and its error line, through the emulated keyboard:
 // what the input line shows, what is stored, and the speaker's tones.
 #include "tests/unit/calcwin/calc_session.h"
+#include "calcwin/screen_number.h"
 
 namespace calctest {
 namespace {
@@ -182,6 +183,58 @@ TEST_F(Editor, InsertOverwriteBackspaceDelAndCursorKeys)
     EXPECT_TRUE(M().Tones().empty());
 }
 
+// F4 inserts the number taken from the interrupted program's screen as if
+// it had been typed at the cursor; without one, or without room, it beeps.
+TEST_F(Editor, F4InsertsTheScreenNumberAtTheCursor)
+{
+    ScreenNumber.Assign(TextView{"1.5", 3});
+    SetFormula('b', "9", 9);
+    Session()
+        .Keys({key::Enter})
+        .Type("2*()")
+        .Keys({key::Left, key::F4})
+        .Check([] {
+            EXPECT_EQ(Field(), "2*(1.5)");
+            EXPECT_EQ(FieldCursor(), 7);   // behind the number
+        })
+        .Keys({key::Enter, key::Down, key::Enter, key::F4})   // the first key: replaces "9", as typing does
+        .Check([] { EXPECT_EQ(Field(), "1.5"); })
+        .Keys({key::Enter})
+        .Run();
+    EXPECT_EQ(Formula('a'), "2*(1.5)");
+    EXPECT_EQ(Value('a'), 3);
+    EXPECT_EQ(Formula('b'), "1.5");
+    EXPECT_TRUE(M().Tones().empty());
+}
+
+TEST_F(Editor, F4WithoutANumberOrRoomBeeps)
+{
+    ScreenNumber.Clear();
+    const std::string forty(40, '1');
+    Session()
+        .Keys({key::Enter, key::F4})
+        .Check([] {
+            ASSERT_EQ(M().Tones().size(), 1u);
+            EXPECT_EQ(M().Tones()[0], (emu::Tone{659, 200}));
+            EXPECT_EQ(Field(), "");
+            ScreenNumber.Assign(TextView{"1.5", 3});
+        })
+        .Type(forty)
+        .Keys({key::F4})   // 43 characters would not fit in 42
+        .Check([&] {
+            EXPECT_EQ(M().Tones().size(), 2u);
+            EXPECT_EQ(Field(), forty);
+            ScreenNumber.Assign(TextView{"25", 2});
+        })
+        .Keys({key::F4})   // exactly full: the cursor stays on the last character, as typing leaves it
+        .Check([&] {
+            EXPECT_EQ(Field(), forty + "25");
+            EXPECT_EQ(FieldCursor(), 42);
+        })
+        .Keys({key::Esc})
+        .Run();
+}
+
 TEST_F(Editor, FullFieldBeepsOnTheLastCharacterAndRefusesMore)
 {
     const std::string text = [] {
@@ -358,6 +411,32 @@ TEST_F(Editor, EveryCodeHasItsMessageAndTail)
         EXPECT_TRUE(CursorHidden());
         EXPECT_EQ(CursorColumnAbs(), 23);
     }
+}
+
+// The largest window on the screen: 19 variables and a 69-column field.
+// The last variable takes a formula that fills the whole field and keeps all
+// of it; the variable above it keeps its own.
+TEST_F(Editor, LargestWindowStoresAFullFieldInTheLastVariable)
+{
+    CalcSettings.WindowLeft = 1;     // X1 = 1
+    CalcSettings.WindowRight = 80;   // X2 = 68: the field is 69 columns
+    CalcSettings.WindowTop = 2;      // Y1 = 5
+    CalcSettings.WindowBottom = 25;  // 19 variables, a to s
+    SetFormula('r', "3", 3);
+    std::string full = "sqrt(16)";
+    for (int i = 0; i < 6; ++i) full += "+sqrt(16)";
+    full += "+1+1+11";   // 69 characters, 10 operands
+    Session()
+        .Keys({key::End, key::Enter})
+        .Type(full + "+1")   // the 70th and 71st characters are refused
+        .Keys({key::Enter})
+        .Run();
+    EXPECT_EQ(VisibleVariableCount, 19);
+    EXPECT_EQ(FormulaFieldLength, 69);
+    EXPECT_EQ(Formula('s'), full);
+    EXPECT_EQ(Value('s'), 41);
+    EXPECT_EQ(Formula('r'), "3");
+    EXPECT_EQ(Value('r'), 3);
 }
 
 } // namespace

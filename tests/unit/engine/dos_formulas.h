@@ -1,11 +1,11 @@
 // A fixed series of formulas that both builds evaluate: ENGINDOS.COM in
 // DOSBox and the host test, which compare one hash of all the answers.
-// The variables a to x hold 1 to 24; the field is 74 characters.
+// The variables a to s hold 1 to 19; the field is 74 characters.
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 #include "engine/engine.h"
 
 constexpr const char* DosFormulas[] = {

@@ -5,7 +5,7 @@
 #include <string>
 #include "arith/extended.h"
 #include "base/counted_string.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 
 inline CountedString Text(const std::string& s)
 {

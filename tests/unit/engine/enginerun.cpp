@@ -13,10 +13,10 @@
 //   bytes 12-13  result: bytes of stack below the caller's stack pointer
 //                that the call touched
 //   bytes 16-271 the formula, a counted string
-// The variables a to x hold 1 to 24.
+// The variables a to s hold 1 to 19.
 #include <cstdint>
 #include "arith/extended.h"
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
 

@@ -210,10 +210,10 @@ TEST_F(Evaluate, VariablesByLetter)
               {"l+$", ErrInvalidVariable}, {"ab", ErrInputError}, {"e", 0, 5}, {"k*2", 0, -5}});
     VisibleVariableCount = 3;
     CheckAll({{"c", 0, 3}, {"d", ErrInvalidVariable}});
-    VisibleVariableCount = 26;   // never beyond the 24 cells of the table
-    CheckAll({{"x", 0, 24}, {"y", ErrInvalidVariable}});
-    EXPECT_TRUE(IsVariableLetter('x'));
-    EXPECT_FALSE(IsVariableLetter('y'));
+    VisibleVariableCount = 26;   // never beyond the 19 cells of the table, a to s
+    CheckAll({{"s", 0, 19}, {"t", ErrInvalidVariable}, {"x", ErrInvalidVariable}});
+    EXPECT_TRUE(IsVariableLetter('s'));
+    EXPECT_FALSE(IsVariableLetter('t'));
     EXPECT_FALSE(IsVariableLetter('A'));
     EXPECT_FALSE(IsVariableLetter('\xA0'));
 }

@@ -1,4 +1,4 @@
-#include "calcwin/variable_table.h"
+#include "base/variable_table.h"
 
 VariableCell VariableTable[MaxVariables];
 

@@ -1,0 +1,11 @@
+// The calling convention at the seam between C++ and assembly. The 16-bit
+// build passes the first three arguments in EAX, EDX and ECX (-mregparm=3);
+// a function that assembly code calls, or that is written in assembly,
+// keeps them on the stack, where the assembly reads and pushes them.
+#pragma once
+
+#if ORBIS_DOS
+#define STACK_ARGS __attribute__((regparm(0)))
+#else
+#define STACK_ARGS
+#endif

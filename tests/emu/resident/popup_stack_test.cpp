@@ -1,0 +1,164 @@
+// The pop-up's stack, measured: once ORBISTRAND is resident, its stack is
+// painted with a pattern; the deepest sessions run (nested formulas and
+// functions in the editor, refusals with their messages, every other
+// variable re-evaluated, the unload question), at the DOS prompt and over a
+// program that waits for a key or computes; the lowest byte that changed is
+// the high-water mark. At least 1 KB must stay untouched, for the BIOS and
+// DOS of machines that need more stack than the emulated PC's, and for the
+// hardware interrupts that arrive while the pop-up runs on this stack.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include "emu/pc.h"
+#include "resident/layout.h"
+
+namespace {
+constexpr uint8_t Paint = 0x5A;
+constexpr uint32_t Margin = 1024;
+
+// The near segment's symbols of the program, from its ELF file.
+std::map<std::string, uint32_t> Symbols()
+{
+    std::map<std::string, uint32_t> symbols;
+    std::string command = "nm " + emu::DefaultProgramFolder() + "/ORBISTRA.elf";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return symbols;
+    char line[512];
+    while (fgets(line, sizeof line, p)) {
+        unsigned value;
+        char type, name[400];
+        if (sscanf(line, "%x %c %399s", &value, &type, name) == 3) symbols[name] = value;
+    }
+    pclose(p);
+    return symbols;
+}
+
+class PopupStack {
+public:
+    explicit PopupStack(emu::Pc& pc) : pc_(pc)
+    {
+        std::map<std::string, uint32_t> s = Symbols();
+        bottom_ = s["ProgramStack"];
+        top_ = s["ProgramStackTop"];
+        slot_ = s["PopupTable"];
+    }
+    bool Known() const { return bottom_ && top_ > bottom_ && slot_; }
+
+    // The near segment is where the keyboard handler is; the pop-up runs
+    // below the stack pointer its slot holds, which start-up left there.
+    void PaintBelowThePopupsStackTop()
+    {
+        segment_ = uint16_t(pc_.Vector(0x09) >> 16);
+        uint16_t sp = pc_.GetMachine().Read16(Linear(slot_ + SLOT_STACK_TOP));
+        ASSERT_GT(sp, bottom_);
+        ASSERT_LE(sp, top_);
+        for (uint32_t off = bottom_; off < sp; ++off) pc_.GetMachine().Write8(Linear(off), Paint);
+    }
+
+    // Bytes from the top of the stack down to the lowest one changed.
+    uint32_t Used() const
+    {
+        uint32_t low = bottom_;
+        while (low < top_ && pc_.GetMachine().Read8(Linear(low)) == Paint) ++low;
+        return top_ - low;
+    }
+    uint32_t Size() const { return top_ - bottom_; }
+
+private:
+    uint32_t Linear(uint32_t off) const { return uint32_t(segment_) * 16 + off; }
+
+    emu::Pc& pc_;
+    uint32_t bottom_ = 0, top_ = 0, slot_ = 0;
+    uint16_t segment_ = 0;
+};
+
+// Formulas that go deepest in the engine (at most 42 characters, the field
+// of the menu's window), each in a variable of its own, so
+// that every Enter re-evaluates the others too.
+const char* const DeepFormulas[] = {
+    "1+(2*(3^(4/sin(30))))",
+    "1+(2*(3^(4/arcsin(0.5))))",
+    "sqrt(abs(ln(exp(2^0.5))))",
+    "1+(1+((-1.0001)^(-20001)))",
+    "((((1.2345678901234567890123e-37*1e2))))",
+    "1+(1+(1+(arcctg(-1)^0.5)))",
+    "a+b*c-d/e+f^0.5*(g-(h+(i*j)))+k",
+};
+// Refused, with their messages: the editor shows each and waits for Esc.
+const char* const RefusedFormulas[] = {"1+(2*(3^(4/sin(0.3))))", "1+(1+(tg(90)))", "((((1/0))))"};
+
+const std::string ReturnSign = "◄┘";
+
+void CalculatorSession(emu::Pc& pc)
+{
+    pc.HotKey();
+    pc.Settle();
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    pc.Key("c");
+    for (const char* f : DeepFormulas) {
+        pc.Key("Enter");
+        pc.Type(f);
+        pc.Key("Enter");
+        EXPECT_EQ(pc.ScreenText().find(ReturnSign), std::string::npos) << f << " refused:\n" << pc.ScreenText();
+        pc.Key("Down");
+    }
+    for (const char* f : RefusedFormulas) {
+        pc.Key("Enter");
+        pc.Type(f);
+        pc.Key("Enter");
+        EXPECT_NE(pc.ScreenText().find(ReturnSign), std::string::npos) << f << " accepted:\n" << pc.ScreenText();
+        pc.Key("Esc");   // the message goes, the text stays
+        pc.Key("F9");    // and the variable is emptied
+    }
+    pc.Key("Home");
+    pc.Key("Alt+F5");
+    pc.Key("x");
+    pc.Key("Esc");       // the calculator closes
+    pc.Key("d");         // the unload question, answered No
+    pc.Key("n");
+    pc.Key("Esc");       // the menu closes
+    pc.Settle();
+    EXPECT_FALSE(pc.Faulted()) << pc.Diagnostics();
+    EXPECT_NE(pc.Text(1, 10, 1), "╒");
+}
+
+uint32_t DeepestUse(const std::string& program, bool waitForIt)
+{
+    emu::Pc pc;
+    EXPECT_TRUE(pc.Boot());
+    EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    PopupStack stack(pc);
+    EXPECT_TRUE(stack.Known()) << "ORBISTRA.elf has no ProgramStack, ProgramStackTop or PopupTable";
+    if (!stack.Known()) return ~0u;
+    stack.PaintBelowThePopupsStackTop();
+    if (!program.empty()) {
+        if (waitForIt) {
+            EXPECT_TRUE(pc.RunCommand(program));   // it waits for a key
+        } else {
+            pc.Type(program);                      // it computes while the pop-up comes
+            pc.KeyDown(0x1C);
+            pc.KeyUp(0x1C);
+            pc.RunClocks(2 * 65536);
+        }
+    }
+    EXPECT_EQ(pc.AtPrompt(), program.empty());
+    CalculatorSession(pc);
+    uint32_t used = stack.Used();
+    std::printf("pop-up stack %s: %u of %u bytes used, %u left\n",
+                program.empty() ? "at the DOS prompt" : ("over " + program).c_str(), used, stack.Size(),
+                stack.Size() - used);
+    EXPECT_GT(used, 256u) << "the measurement itself is alive";
+    EXPECT_GE(stack.Size() - used, Margin) << "less than 1 KB of the pop-up stack left";
+    return used;
+}
+} // namespace
+
+TEST(PopupStack, DeepestSessionsLeaveAKilobyte)
+{
+    uint32_t deepest = 0;
+    deepest = std::max(deepest, DeepestUse("", false));
+    deepest = std::max(deepest, DeepestUse("hookvec 60", true));
+    deepest = std::max(deepest, DeepestUse("spin", false));
+    std::printf("deepest use of the pop-up stack: %u bytes\n", deepest);
+}
