@@ -153,18 +153,36 @@ bool DosboxXMachine::Start(const MachineOptions& options, std::string* error)
     workDir_ = tmpl;
     SetScratchFolder(workDir_);
     if (!PrepareDrive(error) || !StartNode(error)) return false;
-    if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
-    // The autoexec ends with a clear screen and the prompt below it.
+    // The autoexec ends with CLS, which leaves DOSBox-X's prompt on row 1;
+    // a CLS typed at the prompt leaves it on row 2 (the shell writes an empty
+    // line first), where DOSBox's stands after CLS: the scenarios start there.
+    // Calibration ends with a typed CLS itself.
+    bool typedCls = false;
+    if (!glyphs_.Load(options_.glyphFile)) {
+        if (!Calibrate(error)) return false;
+        typedCls = true;
+    }
+    if ((!typedCls && (!AwaitPrompt(1, error) || !TypeLine("CLS", error))) || !AwaitPrompt(2, error)) {
+        *error = ReadScreen(glyphs_, screen_).Render() + *error;
+        return false;
+    }
+    return true;
+}
+
+// Settles until the screen is clear but for the prompt C:\> on `row`, with
+// the cursor after it.
+bool DosboxXMachine::AwaitPrompt(int row, std::string* error)
+{
     long long deadline = NowMs() + StartBoundMs;
     while (NowMs() < deadline) {
         if (!Settle(error)) return false;
-        int row = screen_.cursorRow;
-        if (row > 0 && screen_.cursorCol == 5 && glyphs_.ShowsChar(screen_.at(row, 1), 'C') &&
-            glyphs_.ShowsChar(screen_.at(row, 2), ':') && glyphs_.ShowsChar(screen_.at(row, 3), '\\') &&
-            glyphs_.ShowsChar(screen_.at(row, 4), '>'))
-            return true;
+        bool clear = screen_.cursorRow == row && screen_.cursorCol == 5;
+        for (int r = 1; r <= ScreenRows && clear; ++r)
+            for (int c = 1; c <= ScreenCols && clear; ++c)
+                clear = glyphs_.ShowsChar(screen_.at(r, c), r == row && c <= 4 ? "C:\\>"[c - 1] : ' ');
+        if (clear) return true;
     }
-    *error = ReadScreen(glyphs_, screen_).Render() + "DOSBox-X did not come up with the C:\\> prompt on a clear screen";
+    *error = "DOSBox-X did not come up with the C:\\> prompt on row " + std::to_string(row) + " of a clear screen";
     return false;
 }
 

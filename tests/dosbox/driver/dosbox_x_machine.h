@@ -48,6 +48,7 @@ private:
     bool StartNode(std::string* error);
     void StopNode();
     bool Calibrate(std::string* error);
+    bool AwaitPrompt(int row, std::string* error);
     bool Capture(Image* image, std::string* error);
     bool Watch(StillScreen* run, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);

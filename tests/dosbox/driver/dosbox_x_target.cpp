@@ -95,6 +95,29 @@ bool DosboxXTarget::RunCommand(const std::string& line, std::string& error)
     return trouble_.empty();
 }
 
+// As in DOSBox: DOSBox-X's own shell is asked with IF ERRORLEVEL, and ECHO
+// writes a line from column 1 when the code matches; CLS clears it away
+// (DOSBox-X's prompt then stands on row 1).
+bool DosboxXTarget::ExitCodeIs(int code, std::string& why)
+{
+    std::string marker = "exit code " + std::to_string(code);
+    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
+                          std::to_string(code + 1) + " echo " + marker;
+    if (!RunCommand(command, why)) return false;
+    scenario::ScreenImage screen = Screen();
+    bool shown = false;
+    for (int row = 1; row <= screen.rows && !shown; ++row) {
+        std::string line = screen.RowText(row);
+        shown = line.compare(0, marker.size(), marker) == 0 &&
+                line.find_first_not_of(' ', marker.size()) == std::string::npos;
+    }
+    if (!shown) {
+        why = "DOSBox-X's IF ERRORLEVEL does not find exit code " + std::to_string(code);
+        return false;
+    }
+    return RunCommand("cls", why);
+}
+
 void DosboxXTarget::Settle()
 {
     // After the first trouble nothing more is sent or waited for: the next

@@ -2,8 +2,8 @@
 // become key events of sendKeyEvent (the key codes of GLFW, which the
 // js-dos builds of DOSBox-X take), the screen comes back from screenshots.
 // What DOSBox cannot do, DOSBox-X cannot either: the steps that need the
-// speaker, exit codes or another machine are refused by name before the
-// scenario starts (DosboxTarget::Refusal).
+// speaker or another machine are refused by name before the scenario starts
+// (DosboxTarget::Refusal); an exit code is asked of its shell, as in DOSBox.
 #pragma once
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@ public:
     void Ticks(int n) override;
     bool RunCommand(const std::string& line, std::string& error) override;
     int LastExitCode() override { return -1; }
+    bool ExitCodeIs(int code, std::string& why) override;
     scenario::ScreenImage Screen() override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;
