@@ -1,13 +1,14 @@
 # The two commands of the README:
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
+# and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
 
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build build-asan run test web web-serve clean
+.PHONY: all setup build build-asan run test soak web web-serve clean
 
 all: build
 
@@ -42,6 +43,15 @@ web: build
 
 web-serve: web
 	@node web/serve.js $(BUILD)/web 8000
+
+# Long randomized runs, not part of make test (tests/soak/README.md): the
+# formula fuzz under the sanitizers, the 16-bit engine against the host's,
+# load and unload cycles and random pop-ups on the emulated PC. Prints its
+# figures; any fault fails it.
+soak: build build-asan
+	@cd $(ASAN_BUILD) && ./soak_formulas
+	@cd $(BUILD) && ./soak_engines
+	@cd $(BUILD) && ./soak_pc
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -26,7 +26,9 @@ struct VariableCell {
     char Name;               // 'a' + index - 1
     FormulaText Formula;     // as accepted by the editor, or "ПУСТО"
 };
-static_assert(sizeof(VariableCell) <= 8 + 1 + 1 + MaxFormulaLength + 7, "value, name, length byte, text");
+#if ORBIS_DOS
+static_assert(sizeof(VariableCell) == 8 + 1 + 1 + MaxFormulaLength, "value, name, length byte, text");
+#endif
 
 // Index 1 to MaxVariables as the window counts them: VariableTable[i - 1].
 extern VariableCell VariableTable[MaxVariables];

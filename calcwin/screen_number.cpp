@@ -1,4 +1,5 @@
 #include "calcwin/screen_number.h"
+#include "engine/engine.h"
 
 NumberText ScreenNumber;
 
@@ -8,61 +9,44 @@ bool IsSign(char c) { return c == '+' || c == '-'; }
 bool IsExponent(char c) { return c == 'E' || c == 'e'; }
 bool InNumber(char c) { return IsDigit(c) || IsSign(c) || c == '.' || IsExponent(c); }
 
-// [sign] digits [. digits] | [sign] [digits] . digits, then [e [sign] digits]:
-// the length of the number at the start of `s`, 0 when there is none.
-uint8_t NumberLength(const char* s, uint8_t n)
-{
-    uint8_t i = 0, digits = 0;
-    if (i < n && IsSign(s[i])) ++i;
-    while (i < n && IsDigit(s[i])) ++i, ++digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    uint8_t mantissa = i;
-    if (i < n && IsExponent(s[i])) {
-        uint8_t j = uint8_t(i + 1);
-        if (j < n && IsSign(s[j])) ++j;
-        uint8_t first = j;
-        while (j < n && IsDigit(s[j])) ++j;
-        if (j > first) return j;
-    }
-    return mantissa;
-}
 } // namespace
 
 bool NumberAround(TextView row, uint8_t col, NumberText& out)
 {
     out.Clear();
-    auto at = [&](int c) { return c >= 0 && c < row.length && InNumber(row.chars[c]); };
-    int start;
-    if (at(col)) start = col;
-    else if (at(col - 1)) start = col - 1;
-    else if (at(col + 1)) start = col + 1;
-    else return false;
-    int first = start, last = start;
-    while (at(first - 1)) --first;
-    while (at(last + 1)) ++last;
-
-    // The run must be one number from end to end but for what is dropped
-    // at its edges: a number followed by more number characters (12-05-2024)
-    // is not one.
-    while (first <= last && !IsDigit(row.chars[first]) && row.chars[first] != '.' &&
-           !(IsSign(row.chars[first]) && first < last && (IsDigit(row.chars[first + 1]) || row.chars[first + 1] == '.')))
-        ++first;
-    while (last >= first && !IsDigit(row.chars[last]) && row.chars[last] != '.') --last;
-    if (first > last) return false;
-    uint8_t n = uint8_t(last - first + 1);
-    const char* s = row.chars + first;
-    if (NumberLength(s, n) != n || n >= out.Capacity()) return false;
-
-    for (uint8_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (c == '.' && (i == 0 || !IsDigit(s[i - 1]))) out.Append('0');
-        out.Append(IsExponent(c) ? 'e' : c);
+    const char* s = row.chars;
+    uint8_t n = row.length;
+    // The cursor's cell, else its left, else its right neighbour.
+    uint8_t at = col;
+    if (at >= n || !InNumber(s[at])) {
+        if (at > 0 && at <= n && InNumber(s[at - 1])) --at;
+        else if (at + 1 < n && InNumber(s[at + 1])) ++at;
+        else return false;
     }
-    return true;
+    uint8_t first = at, end = uint8_t(at + 1);
+    while (first > 0 && InNumber(s[first - 1])) --first;
+    while (end < n && InNumber(s[end])) ++end;
+
+    // What cannot begin or end a number goes from the edges; the rest must
+    // be one number from end to end (12-05-2024 is none).
+    while (first < end && !IsDigit(s[first]) && s[first] != '.' &&
+           !(IsSign(s[first]) && first + 1 < end && (IsDigit(s[first + 1]) || s[first + 1] == '.')))
+        ++first;
+    while (end > first && !IsDigit(s[end - 1]) && s[end - 1] != '.') --end;
+    uint8_t length = uint8_t(end - first);
+    if (length >= out.Capacity()) return false;
+
+    // A leading point gets its 0; the exponent letter is small, as formulas
+    // write it. The engine then judges it as a typed number.
+    char before = 0;
+    bool digit = false;
+    for (const char* c = s + first; c < s + end; before = *c++) {
+        if (*c == '.' && !IsDigit(before)) out.Append('0');
+        out.Append(IsExponent(*c) ? 'e' : *c);
+        digit |= IsDigit(*c);
+    }
+    uint8_t code;
+    return digit && CheckNumberText(out, code);
 }
 
 void CaptureScreenNumber()

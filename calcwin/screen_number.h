@@ -14,8 +14,8 @@ extern NumberText ScreenNumber;
 // begins just right of it. The run is cut to one number: what stands
 // before its first digit or point but a sign goes, and so does what
 // follows its last digit but a point; an exponent letter comes out small,
-// as formulas write it, and a leading point gets its 0. False when the run
-// holds no such number (a date, a lone sign).
+// as formulas write it, and a leading point gets its 0. False when the rest
+// is not a number the engine takes as typed (a date, a lone sign, 1e39).
 bool NumberAround(TextView row, uint8_t col, NumberText& out);
 
 // ScreenNumber from the screen at the cursor, as the interrupted program

@@ -28,12 +28,17 @@ endif()
 # for vector loads a 386 does not have, and every padding byte stays resident.
 # The first three arguments in EAX, EDX and ECX: fewer pushes at every call
 # (the seam with assembly keeps its stack arguments, platform/stack_args.h).
+# No frame pointer (without the flag this build keeps one): one register more,
+# and no EBP set-up in every function.
+# Structures of up to 8 bytes (Real64, TextView) come back in EDX:EAX, not
+# through a hidden pointer to a copy in memory.
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -mregparm=3 -malign-data=abi -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -mregparm=3 -fomit-frame-pointer -freg-struct-return -malign-data=abi
+  -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES

@@ -50,7 +50,7 @@ INIT_CODE void InitMouse()
     AddExitStep(ResetMouse);
 }
 
-void SetMouseRange(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
+INIT_CODE void SetMouseRange(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
 {
     if (!(x1 <= x2 && x2 <= ScreenColumns && y1 <= y2 && y2 <= ScreenRows)) return;
     MouseLimits = {x1, y1, x2, y2};

@@ -15,7 +15,7 @@ extern MouseRange MouseLimits;
 
 void ResetMouse();
 void InitMouse();
-void SetMouseRange(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void SetMouseRange(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);   // start-up only
 void ShowMouse();
 void HideMouse();
 void SetMouseVisible(bool visible);

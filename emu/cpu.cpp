@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include "emu/cpu_store_path.h"
+#include "emu/cpu_translations.h"
 #include "emu/machine.h"
 #include "emu/rom/traps.h"
 
@@ -18,6 +19,12 @@ constexpr uint32_t IF = 0x0200, TF = 0x0100;
 constexpr uint32_t StatusFlags = 0x08D5;   // OF SF ZF AF PF CF
 constexpr size_t EventsKept = 24;
 constexpr uint64_t MaxSlice = 1u << 20;
+// Translated code kept before the cache is dropped: well below libunicorn's
+// buffer of 1 GiB, with room for the longest stretch of execution to add
+// to it (a million instructions, a few hundred MB at the worst). Dropping
+// costs the translation of the blocks in use again, and libunicorn clears
+// the whole buffer: 0.1 s, and 1 GiB of memory from then on.
+constexpr uint64_t TranslationBytesKept = 384u << 20;
 
 std::string Hex(uint32_t v, int digits)
 {
@@ -112,6 +119,17 @@ void Cpu::SetFrame(const CpuFrame& f)
     SetReg(UC_X86_REG_EIP, f.ip);
     SetReg(UC_X86_REG_SS, f.ss);
     SetReg(UC_X86_REG_ESP, f.sp);   // the upper half clear, as on entry to a program
+}
+
+// Between runs, the translation cache is dropped before libunicorn's code
+// buffer fills (see cpu_translations.cpp).
+void Cpu::KeepTranslationsInBounds()
+{
+    if (translationBytes_ < TranslationBytesKept) return;
+    uc_ctl_flush_tlb(uc_);   // unicorn's name; it flushes the translated blocks
+    store_path::CodeDropped(uc_);
+    translationBytes_ = 0;
+    ++flushes_;
 }
 
 void Cpu::CodeWritten(uint32_t linear, uint32_t size) { uc_ctl_remove_cache(uc_, linear, uint64_t(linear) + size); }
@@ -364,10 +382,14 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         CpuFrame f = GetFrame();
         stoppedInCode_ = stopRequested_ = false;
         uc_err err;
+        uint64_t translated = translations::Count(), bytes = translations::Bytes();
         {
             store_path::Running running(uc_);
             err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
         }
+        translated = translations::Count() - translated;
+        translations_ += translated;
+        translationBytes_ += translations::Bytes() - bytes;
         // Stopped from the code hook, unicorn (2.0 in 16-bit mode) leaves the
         // linear address in EIP: back to an offset in CS.
         if (stoppedInCode_) SetReg(UC_X86_REG_EIP, uint32_t(stoppedAt_ - (Reg(UC_X86_REG_CS) << 4)) & 0xFFFF);
@@ -381,6 +403,7 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
             CpuFrame at = GetFrame();
             if (m_.Read8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
         }
+        KeepTranslationsInBounds();
     }
 }
 

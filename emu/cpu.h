@@ -65,6 +65,10 @@ public:
     uint32_t InstructionsPerTick() const { return ipt_; }
     // Code put into memory from outside the CPU: its translations are dropped.
     void CodeWritten(uint32_t linear, uint32_t size);
+    // Blocks translated, and how often the whole translation cache was
+    // dropped to make room (see cpu_translations.cpp).
+    uint64_t Translations() const { return translations_; }
+    uint64_t TranslationFlushes() const { return flushes_; }
 
     // Instructions per interrupt vector, and in code ranges [begin, end]
     // of linear addresses.
@@ -92,6 +96,7 @@ private:
     static void OnOut(uc_struct* uc, uint32_t port, int size, uint32_t value, void* self);
 
     void SyncClock();
+    void KeepTranslationsInBounds();
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
     void Trap(uint8_t kind, uint8_t arg);
     void DeliverIrq();
@@ -119,6 +124,7 @@ private:
     bool halted_ = false;
     bool irqWaiting_ = false;     // an interrupt is pending while IF is clear
     uint64_t trace_ = 0;
+    uint64_t translations_ = 0, translationBytes_ = 0, flushes_ = 0;   // bytes since the last flush
     bool stoppedInCode_ = false;
     bool stopRequested_ = false;  // by one of our hooks, not by unicorn itself
     uint64_t stoppedAt_ = 0;

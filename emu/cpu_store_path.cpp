@@ -96,6 +96,11 @@ void Detach(uc_struct* uc)
         }
 }
 
+void CodeDropped(uc_struct* uc)
+{
+    if (CodePages* p = Find(uc)) p->code.reset();
+}
+
 bool HoldsCode(uc_struct* uc, unsigned long physical)
 {
     CodePages* p = Find(uc);

@@ -12,6 +12,8 @@ bool Enabled();
 
 void Attach(uc_struct* uc);
 void Detach(uc_struct* uc);
+// The whole translation cache was dropped: no page holds code.
+void CodeDropped(uc_struct* uc);
 
 // Pages of physical memory that hold translated code, as libunicorn told
 // us (for tests).

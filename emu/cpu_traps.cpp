@@ -50,6 +50,9 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
         m_.Interrupt(arg, r);
         r.eflags = (live & ~StatusFlags) | (r.eflags & StatusFlags);
         break;
+    case TRAP_XMS:
+        m_.XmsCall(r);
+        break;
     case TRAP_KEY_WAIT: {
         bool extended = r.ah & 0x10;
         bool have = m_.KeyAvailable(extended);

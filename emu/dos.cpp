@@ -28,6 +28,9 @@ void Dos::Reset(uint8_t major, uint8_t minor)
     m_.Write16(Linear(DosDataSegment, ListOfListsOffset - 2), FirstMcbSegment);
     WriteMcb(FirstMcbSegment, 'Z', McbOwnerFree, uint16_t(MemoryTopSegment - FirstMcbSegment - 1));
     psp_ = 0;
+    upperStart_ = upperParagraphs_ = 0;
+    upperLinked_ = false;
+    strategy_ = 0;
     dtaSeg_ = dtaOff_ = 0;
     breakFlag_ = 0;
     lastExit_ = ExitRecord{};
@@ -261,8 +264,8 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         r.es = DosDataSegment;
         r.bx = ListOfListsOffset;
         break;
-    case 0x58:              // allocation strategy: first fit, and only that
-        if (r.al == 0x00) r.ax = 0;
+    case 0x58:              // allocation strategy and the upper-memory link
+        Int58(r);
         break;
     case 0x59:              // extended error: none kept
         r.ax = 0;

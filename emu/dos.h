@@ -25,6 +25,10 @@ constexpr uint16_t DosDataSegment = 0x0070;
 constexpr uint16_t FirstMcbSegment = 0x0100;
 constexpr uint16_t MemoryTopSegment = 0xA000;   // 640 KiB
 constexpr uint16_t McbOwnerFree = 0x0000, McbOwnerDos = 0x0008;
+// With upper memory in DOS's chain (DOS 5 and later), the conventional
+// chain ends one paragraph short of 640 KiB: the header at 9FFFh is the
+// first of the upper chain (dos_upper_memory.cpp).
+constexpr uint16_t UpperHeadSegment = 0x9FFF;
 
 struct ExitRecord {
     bool valid = false;
@@ -78,9 +82,26 @@ public:
     bool ChainIntact() const;
     void SetBlockName(uint16_t segment, const char* name);
 
+    // --- upper memory (DOS 5 and later: DOS=UMB) -------------------------------
+    // Upper memory from `start` (its first header) for `paragraphs`, in the
+    // chain behind a DOS block at 9FFFh that covers A000h up to it; not
+    // linked, as DOS starts. Called after Reset.
+    void AddUpperMemory(uint16_t start, uint16_t paragraphs);
+    bool HasUpperMemory() const { return upperStart_ != 0; }
+    bool UpperLinked() const { return upperLinked_; }
+    // Function 5803h: the last conventional header becomes 'M' or 'Z'.
+    bool LinkUpper(bool on);
+    // The blocks above 640 KiB, linked or not.
+    std::vector<DosMemoryBlock> UpperBlocks() const;
+    uint16_t AllocationStrategy() const { return strategy_; }
+    void SetAllocationStrategy(uint16_t s) { strategy_ = s; }
+
     // --- processes ------------------------------------------------------------
     uint16_t CurrentPsp() const { return psp_; }
     void SetCurrentPsp(uint16_t psp) { psp_ = psp; }
+    // The disk transfer area: segment, offset.
+    uint16_t DtaSegment() const { return dtaSeg_; }
+    uint16_t DtaOffset() const { return dtaOff_; }
     // Builds a process for a .COM image: environment and program blocks,
     // the PSP with its command tail; the parent is the current process.
     // Sets the frame to the program's entry. False when memory is short.
@@ -114,6 +135,13 @@ private:
     uint16_t McbNext(uint16_t mcb) const;
     void WriteMcb(uint16_t mcb, char kind, uint16_t owner, uint16_t size);
     void MergeFree();
+    void MergeFreeFrom(uint16_t first);
+    // The chain from its first header; `throughUpper` goes on into upper
+    // memory when it is not linked (DOS finds a block by its header alone).
+    std::vector<DosMemoryBlock> Blocks(bool throughUpper) const;
+    std::vector<DosMemoryBlock> BlocksFrom(uint16_t first) const;
+    uint16_t ChainEnd() const;
+    void Int58(Regs& r);
     void SetVersionLayout();
 
     struct Input {
@@ -126,6 +154,9 @@ private:
     uint8_t major_ = 5, minor_ = 0;
     uint16_t inDosOffset_ = 0, critOffset_ = 0;
     uint16_t psp_ = 0;
+    uint16_t upperStart_ = 0, upperParagraphs_ = 0;
+    bool upperLinked_ = false;
+    uint16_t strategy_ = 0;
     uint16_t dtaSeg_ = 0, dtaOff_ = 0;
     uint8_t breakFlag_ = 0;
     bool verifyFlag_ = false;

@@ -24,10 +24,22 @@ void Dos::WriteMcb(uint16_t mcb, char kind, uint16_t owner, uint16_t size)
 
 uint16_t Dos::McbNext(uint16_t mcb) const { return uint16_t(mcb + m_.Read16(Linear(mcb, 3)) + 1); }
 
-std::vector<DosMemoryBlock> Dos::MemoryBlocks() const
+std::vector<DosMemoryBlock> Dos::MemoryBlocks() const { return Blocks(false); }
+
+std::vector<DosMemoryBlock> Dos::Blocks(bool throughUpper) const
+{
+    std::vector<DosMemoryBlock> blocks = BlocksFrom(FirstMcbSegment);
+    if (throughUpper && upperStart_ && !upperLinked_) {
+        std::vector<DosMemoryBlock> upper = BlocksFrom(UpperHeadSegment);
+        blocks.insert(blocks.end(), upper.begin(), upper.end());
+    }
+    return blocks;
+}
+
+std::vector<DosMemoryBlock> Dos::BlocksFrom(uint16_t first) const
 {
     std::vector<DosMemoryBlock> blocks;
-    for (uint16_t mcb = FirstMcbSegment; blocks.size() < 4096;) {
+    for (uint16_t mcb = first; blocks.size() < 4096;) {
         uint32_t a = Linear(mcb, 0);
         uint8_t kind = m_.Read8(a);
         if (kind != 'M' && kind != 'Z') break;
@@ -46,12 +58,18 @@ bool Dos::ChainIntact() const
     auto blocks = MemoryBlocks();
     if (blocks.empty()) return false;
     const DosMemoryBlock& last = blocks.back();
-    return m_.Read8(Linear(last.mcb, 0)) == 'Z' && uint32_t(last.mcb) + last.size + 1 == MemoryTopSegment;
+    return m_.Read8(Linear(last.mcb, 0)) == 'Z' && uint32_t(last.mcb) + last.size + 1 == ChainEnd();
 }
 
 void Dos::MergeFree()
 {
-    for (uint16_t mcb = FirstMcbSegment;;) {
+    MergeFreeFrom(FirstMcbSegment);
+    if (upperStart_ && !upperLinked_) MergeFreeFrom(UpperHeadSegment);
+}
+
+void Dos::MergeFreeFrom(uint16_t first)
+{
+    for (uint16_t mcb = first;;) {
         uint32_t a = Linear(mcb, 0);
         if (m_.Read8(a) != 'M') return;
         uint16_t next = McbNext(mcb);
@@ -94,7 +112,20 @@ uint16_t Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, u
     if (!ChainIntact()) return ErrChainDamaged;
     MergeFree();
     largest = 0;
-    for (const DosMemoryBlock& b : MemoryBlocks()) {
+    // Strategy bits 6 and 7 (only while upper memory is linked): 40h upper
+    // memory only, 80h upper memory first, then conventional. Every search
+    // is first fit.
+    std::vector<DosMemoryBlock> chain = MemoryBlocks();
+    if (upperLinked_ && (strategy_ & 0xC0)) {
+        std::vector<DosMemoryBlock> upper;
+        for (const DosMemoryBlock& b : chain)
+            if (b.mcb >= UpperHeadSegment) upper.push_back(b);
+        if (strategy_ & 0x80)
+            for (const DosMemoryBlock& b : chain)
+                if (b.mcb < UpperHeadSegment) upper.push_back(b);
+        chain = upper;
+    }
+    for (const DosMemoryBlock& b : chain) {
         if (b.owner != McbOwnerFree) continue;
         if (b.size < paragraphs) {
             if (b.size > largest) largest = b.size;
@@ -115,7 +146,7 @@ uint16_t Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, u
 
 uint16_t Dos::Free(uint16_t segment)
 {
-    for (const DosMemoryBlock& b : MemoryBlocks())
+    for (const DosMemoryBlock& b : Blocks(true))
         if (b.mcb == uint16_t(segment - 1)) {
             m_.Write16(Linear(b.mcb, 1), McbOwnerFree);
             return 0;
@@ -127,7 +158,7 @@ uint16_t Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest)
 {
     uint16_t mcb = uint16_t(segment - 1);
     bool found = false;
-    for (const DosMemoryBlock& b : MemoryBlocks()) found |= b.mcb == mcb;
+    for (const DosMemoryBlock& b : Blocks(true)) found |= b.mcb == mcb;
     if (!found) return ErrBadBlock;
     // Free blocks that follow are joined to this one's room.
     uint32_t a = Linear(mcb, 0);

@@ -162,7 +162,7 @@ void Dos::Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs, CpuFram
         uint16_t largest;
         Resize(psp, keepParagraphs < 6 ? 6 : keepParagraphs, largest);
     } else {
-        for (const DosMemoryBlock& b : MemoryBlocks())
+        for (const DosMemoryBlock& b : Blocks(true))
             if (b.owner == psp) Free(uint16_t(b.mcb + 1));
     }
     psp_ = parent;

@@ -11,7 +11,7 @@ namespace {
 // Words at the ROM's start: the handler of each vector, then the entries
 // of the mouse driver, the shell and the shell's return point.
 constexpr uint16_t RomMouseEntry = 0x200, RomShellEntry = 0x202, RomShellReturnEntry = 0x204,
-                   RomEmsDriver = 0x206;
+                   RomEmsDriver = 0x206, RomMultiplexEntry = 0x208;
 // The EMS driver's device header: its entry follows the 18 bytes.
 constexpr uint16_t DeviceHeaderSize = 0x12;
 } // namespace
@@ -31,6 +31,7 @@ void Machine::LoadRom()
     case MouseKind::Absent: Write32(0x33 * 4, 0); break;
     case MouseKind::Silent: break;   // the plain IRET of the table
     }
+    if (config_.upper != UpperMemory::None) Write16(0x2F * 4, Read16(Linear(ROM_SEGMENT, RomMultiplexEntry)));
     // Vectors that point to tables or user code, not to handlers: zero, as
     // DOS leaves them (1Dh-1Fh video and disk parameters, 60h-67h for user
     // programs, 41h/46h fixed disk parameters, 43h the EGA font).
@@ -81,6 +82,12 @@ void Machine::Reset(const MachineConfig& config)
     SetBda8(bda::KeyboardFlags3, config.enhancedKeyboard ? 0x10 : 0x00);
     SetVideoMode(config.videoMode);
     dos_.Reset(config.dosMajor, config.dosMinor);
+    xmsUpperBlocks_.clear();
+    // With an EMS driver, upper memory ends where its page frame begins.
+    if (config_.ems != EmsKind::None && config_.upperParagraphs > EmsFrameSegment - UpperMemorySegment)
+        config_.upperParagraphs = uint16_t(EmsFrameSegment - UpperMemorySegment);
+    if (config_.upper == UpperMemory::Dos && config_.dosMajor >= 5 && config_.upperParagraphs)
+        dos_.AddUpperMemory(UpperMemorySegment, config_.upperParagraphs);
     ems_.Reset(config.ems);
 }
 
@@ -102,6 +109,7 @@ void Machine::Interrupt(uint8_t vector, Regs& r)
     case 0x20: dos_.Int20(r, nullptr); break;
     case 0x21: dos_.Int21(r, nullptr); break;
     case 0x25: case 0x26: Int25(r); break;
+    case 0x2F: Int2F(r); break;
     case 0x33: if (config_.mouse == MouseKind::Present) Int33(r); break;
     case 0x67: if (ems_.Present()) ems_.Int67(r); break;
     default: break;   // a service this machine does not have: nothing happens

@@ -71,12 +71,23 @@ enum class Adapter : uint8_t {
     Mda,       // monochrome, none of that
 };
 
+// Upper memory and the XMS driver that offers it.
+enum class UpperMemory : uint8_t {
+    None,      // no XMS driver, no upper memory
+    Dos,       // an XMS driver; on DOS 5 and later the upper memory is in DOS's chain
+               // (DOS=UMB) and XMS function 10h takes its blocks from there
+    Xms,       // an XMS driver that hands out the upper memory itself, on any DOS
+};
+constexpr uint16_t UpperMemorySegment = 0xD000;
+
 struct MachineConfig {
     uint8_t dosMajor = 5, dosMinor = 0;
     uint8_t videoMode = 3;
     Adapter adapter = Adapter::Vga;
     MouseKind mouse = MouseKind::Present;
     bool enhancedKeyboard = true;
+    UpperMemory upper = UpperMemory::None;
+    uint16_t upperParagraphs = 0x1000;   // at D000h; 0: the XMS driver has no upper memory
     EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
 };
 
@@ -204,6 +215,10 @@ public:
     void Int1A(Regs& r);   // clock
     void Int25(Regs& r);   // absolute disk read (and 26h, write)
     void Int33(Regs& r);   // mouse driver
+    void Int2F(Regs& r);   // multiplex: the XMS driver's presence and entry
+    void XmsCall(Regs& r); // the XMS driver's entry (far call), function in AH
+    // Upper memory blocks handed out by the XMS driver itself: segment, paragraphs.
+    const std::vector<std::pair<uint16_t, uint16_t>>& XmsUpperBlocks() const { return xmsUpperBlocks_; }
     void Teletype(uint8_t c);   // interrupt 10h function 0Eh
     // The key service's parts, for the CPU part's waiting read.
     bool KeyAvailable(bool extended);
@@ -233,6 +248,7 @@ private:
 
     std::vector<uint8_t> memory_;
     MachineConfig config_;
+    std::vector<std::pair<uint16_t, uint16_t>> xmsUpperBlocks_;
     Dos dos_{*this};
     Ems ems_{*this};
     bool cpuAttached_ = false;

@@ -49,6 +49,15 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             int n = 0;
             ok = value == "idle" || value == "busy" || ParseNumber(value, 10, n);
             config.diskBusyTicks = value == "busy" ? 18 : uint32_t(n);
+        } else if (key == "umb") {   // no, yes (DOS=UMB on DOS 5 and later), xms (the XMS driver's only)
+            if (value == "no") config.machine.upper = UpperMemory::None;
+            else if (value == "yes") config.machine.upper = UpperMemory::Dos;
+            else if (value == "xms") config.machine.upper = UpperMemory::Xms;
+            else ok = false;
+        } else if (key == "umbsize") {   // paragraphs of upper memory, hexadecimal; 0: none to give
+            int n;
+            ok = ParseNumber(value, 16, n) && n <= 0x2000 && n != 1;
+            if (ok) config.machine.upperParagraphs = uint16_t(n);
         } else if (key == "ems") {   // an EMS driver: LIM 4.0, LIM 3.2, or none
             if (value == "yes") config.machine.ems = EmsKind::Lim40;
             else if (value == "3.2") config.machine.ems = EmsKind::Lim32;

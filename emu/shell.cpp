@@ -80,8 +80,26 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
         m_.SetBda16(uint16_t(bda::CursorPos + 2 * m_.Bda8(bda::ActivePage)), 0);
         return;
     }
+    // LH (LOADHIGH) runs the program with DOS's upper memory linked and
+    // searched first (strategy 80h), as COMMAND.COM of DOS 5 does; a .COM
+    // still gets the largest block there is, wherever it lies.
+    std::string upperCommand = Upper(command);
+    if ((upperCommand == "LH" || upperCommand == "LOADHIGH") && !Trim(tail).empty()) {
+        std::string rest = Trim(tail);
+        size_t sp2 = rest.find(' ');
+        command = rest.substr(0, sp2);
+        tail = sp2 == std::string::npos ? "" : rest.substr(sp2);
+        if (dos.HasUpperMemory()) {
+            loadHigh_ = true;
+            keptLink_ = dos.UpperLinked();
+            keptStrategy_ = dos.AllocationStrategy();
+            dos.LinkUpper(true);
+            dos.SetAllocationStrategy(0x80);
+        }
+    }
     std::string path = Find(command);
     if (path.empty()) {
+        EndLoadHigh();
         lastError_ = "Bad command or file name";
         dos.WriteText(lastError_ + "\r\n");
         return;
@@ -89,11 +107,13 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (image.size() > 0xFF00 - 0x100) {
+        EndLoadHigh();
         lastError_ = "Program too big to fit in memory";
         dos.WriteText(lastError_ + "\r\n");
         return;
     }
     if (!dos.ExecCom(image, "C:\\" + DosName(command), tail, ROM_SEGMENT, m_.RomShellReturn(), frame, r)) {
+        EndLoadHigh();
         lastError_ = "Program too big to fit in memory";
         dos.WriteText(lastError_ + "\r\n");
         return;
@@ -101,9 +121,19 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     running_ = true;
 }
 
+void Shell::EndLoadHigh()
+{
+    if (!loadHigh_) return;
+    Dos& dos = m_.DosServices();
+    dos.SetAllocationStrategy(keptStrategy_);
+    dos.LinkUpper(keptLink_);
+    loadHigh_ = false;
+}
+
 void Shell::Returned(Regs& r, CpuFrame&)
 {
     running_ = false;
+    EndLoadHigh();
     r.ds = r.es = seg_;
 }
 

@@ -40,6 +40,12 @@ private:
     Machine& m_;
     uint16_t seg_ = 0;
     bool running_ = false;
+    // LH (LOADHIGH): the upper-memory link and strategy to put back when
+    // the program ends.
+    bool loadHigh_ = false;
+    bool keptLink_ = false;
+    uint16_t keptStrategy_ = 0;
+    void EndLoadHigh();
     uint64_t commands_ = 0;
     std::string lastError_;
 };

@@ -318,7 +318,6 @@ bool ReadOperand(TextView t, Real64& value, uint8_t& code)
         return true;
     }
     if (t.length == 1 && IsVariableLetter(At(t, 1))) {
-        // The cells are packed: the value is read by its bits, not by reference.
         value.bits = VariableTable[At(t, 1) - 'a'].Value.bits;
         return true;
     }

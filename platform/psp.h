@@ -7,5 +7,6 @@
 #define PSP_MEMORY_TOP 0x02     /* word: the first segment past the program's memory block */
 #define PSP_ENVIRONMENT 0x2C    /* word: segment of the program's environment block */
 #define PSP_COMMAND_TAIL 0x80   /* byte: how many characters follow the program's name; then they, and a CR */
+#define PSP_HANDLE_TABLE 0x34   /* far pointer (DOS 3 and later): the process's handle table */
 
 #endif

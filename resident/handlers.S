@@ -111,11 +111,14 @@ KeyboardHandler:
     ja      .Lkb_pass           /* key releases included */
     xorb    %bh, %bh
     movb    %al, %bl
-    movb    %cs:HotKeySlot(%bx), %al
+    movb    %cs:HotKeyTable(%bx), %al   /* mask << 4 | slot */
     testb   %al, %al
     jz      .Lkb_pass
-    cmpb    %cs:HotKeyMask(%bx), %ah
-    jne     .Lkb_pass
+    shlb    $4, %ah
+    xorb    %al, %ah            /* high nibble 0: the shift state is the mask */
+    cmpb    $0x10, %ah
+    jae     .Lkb_pass
+    andb    $0x0F, %al
 
     movb    %al, %bl            /* BX = slot * 16 */
     shlw    $4, %bx

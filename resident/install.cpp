@@ -103,8 +103,7 @@ INIT_CODE void InstallHandlers()
     AdjustForConflictingTimerHandler();
 
     __builtin_memset(PopupTable, 0, sizeof PopupTable);
-    __builtin_memset(HotKeySlot, 0, sizeof HotKeySlot);
-    __builtin_memset(HotKeyMask, 0, sizeof HotKeyMask);
+    __builtin_memset(HotKeyTable, 0, sizeof HotKeyTable);
 
     CaptureSystemState();
 

@@ -33,8 +33,9 @@
 #define SLOT_USES_DOS 8
 #define SLOT_PENDING 9
 
-/* Hot-key tables: scan codes 0 to 86h. The keyboard handler looks at
-   scan codes up to 53h only. */
+/* The hot-key table: scan codes 0 to 86h, one byte each, the shift mask in
+   the high nibble and the slot (1 to 8, 0 = none) in the low one. The
+   keyboard handler looks at scan codes up to 53h only. */
 #define HOTKEY_TABLE_SIZE 0x87
 #define HOTKEY_HIGHEST_SCAN 0x53
 

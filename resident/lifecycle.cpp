@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
+#include "resident/placement.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
@@ -40,14 +41,37 @@ INIT_CODE uint16_t ResidentParagraphs()
     return NearOffset(__resident_paragraphs);
 }
 
-INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode)
+namespace {
+void FreeBlock(uint16_t segment)
+{
+    Regs r;
+    InitRegs(r);
+    r.ah = 0x49;
+    r.es = segment;
+    intcall(0x21, r, nullptr);
+}
+
+// A resident program needs no environment: its strings go back to DOS (from
+// DOS 4 on, the block header of the program keeps its name for mem /c).
+INIT_CODE void FreeEnvironment(uint16_t psp)
+{
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
+    if (env == 0) return;
+    FreeBlock(env);
+    PokeWord(psp, PSP_ENVIRONMENT, 0);
+}
+} // namespace
+
+INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest)
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
     uint16_t available = uint16_t(PeekWord(psp, PSP_MEMORY_TOP) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
+    FreeEnvironment(psp);
     ResidentFlag = 1;
+    PlaceResident(highest, paragraphs);
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
@@ -78,14 +102,12 @@ bool UnloadResident()
         intcall(0x21, r, nullptr);
     }
     uint16_t psp = OwnSegment();
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = PeekWord(psp, PSP_ENVIRONMENT);
-    intcall(0x21, r, nullptr);
-    InitRegs(r);
-    r.ah = 0x49;
-    r.es = psp;
-    intcall(0x21, r, nullptr);
+    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
+    if (env != 0) FreeBlock(env);
+    if (XmsBlockSegment != 0)
+        ReleaseXmsBlock(XmsBlockSegment);
+    else
+        FreeBlock(psp);
     return true;
 }
 

@@ -90,6 +90,11 @@ INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
     ModuleRegistered = 1;
 }
 
+INIT_CODE void RelinkModule(FarPtr record)
+{
+    if (ModuleRegistered == 1 && OwnModule.Next != 0) SetRecordField(OwnModule.Next, FieldPrev, record);
+}
+
 void UnregisterModule()
 {
     if (ModuleRegistered != 1) return;

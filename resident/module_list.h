@@ -37,3 +37,6 @@ void RegisterModuleId(const uint8_t* id, FarPtr entry);
 template <unsigned N>
 void RegisterModule(const ShortString<N>& id, FarPtr entry) { RegisterModuleId(&id.length, entry); }
 void UnregisterModule();
+// Our record has moved to `record` (the image went to upper memory): the
+// record registered before ours points to it there.
+void RelinkModule(FarPtr record);

@@ -6,8 +6,7 @@
 #include "platform/platform.h"
 
 PopupSlot PopupTable[POPUP_SLOTS];
-uint8_t HotKeySlot[HOTKEY_TABLE_SIZE];
-uint8_t HotKeyMask[HOTKEY_TABLE_SIZE];
+uint8_t HotKeyTable[HOTKEY_TABLE_SIZE];
 
 uint8_t PopupsEnabled;
 uint8_t PendingSlot;
@@ -39,7 +38,7 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
 {
     uint8_t scan = uint8_t(hotKey);
     if (scan == 0 || scan >= HOTKEY_TABLE_SIZE) return false;
-    if (HotKeySlot[scan] != 0) return false;
+    if (HotKeySlotOf(scan) != 0) return false;
     for (uint8_t n = 1; n <= POPUP_SLOTS; ++n) {
         PopupSlot& slot = PopupTable[n - 1];
         if (slot.Procedure != 0) continue;
@@ -47,8 +46,11 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
         slot.StackTop = stackTop;
         slot.Pending = 0;
         slot.UsesDos = usesDos;
-        HotKeyMask[scan] = uint8_t(hotKey >> 8);
-        HotKeySlot[scan] = n;
+        // A mask with bits beyond the four shift keys never matches the
+        // shift state; kept as 0, it still never does (the keyboard handler
+        // passes every key while no shift key is down).
+        uint8_t mask = uint8_t(hotKey >> 8);
+        HotKeyTable[scan] = uint8_t((mask <= 0x0F ? mask << 4 : 0) | n);
         return true;
     }
     return false;
@@ -65,7 +67,7 @@ INIT_CODE void EnablePopups()
 
 void DisablePopups() { PopupsEnabled = 0; }
 
-FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
+INIT_CODE FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
 {
     uint16_t seg = FarSegment(inDos), off = FarOffset(inDos);
     if (version < 0x0200) return 0;

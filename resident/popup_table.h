@@ -32,8 +32,7 @@ static_assert(FAR_MAX_DEPTH >= POPUP_SLOTS, "a pop-up of every slot may interrup
 
 extern "C" {
 extern PopupSlot PopupTable[POPUP_SLOTS];
-extern uint8_t HotKeySlot[HOTKEY_TABLE_SIZE];
-extern uint8_t HotKeyMask[HOTKEY_TABLE_SIZE];
+extern uint8_t HotKeyTable[HOTKEY_TABLE_SIZE];   // mask << 4 | slot (layout.h)
 
 extern uint8_t PopupsEnabled;
 extern uint8_t PendingSlot;
@@ -61,6 +60,9 @@ extern FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
 extern FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
 }
 
+inline uint8_t HotKeySlotOf(uint8_t scan) { return HotKeyTable[scan] & 0x0F; }
+inline uint8_t HotKeyMaskOf(uint8_t scan) { return uint8_t(HotKeyTable[scan] >> 4); }
+
 bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t usesDos);
 void EnablePopups();
 void DisablePopups();
@@ -68,4 +70,5 @@ void CaptureSystemState();
 
 // The critical-error flag's address by DOS version (major * 256 + minor)
 // and the InDOS address; nil below DOS 2.00. Sets *dosThreeOrLater to 0 on 2.x.
+// Start-up only.
 FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater);

@@ -31,8 +31,10 @@ INIT_CODE RemoteUnload UnloadResidentCopy()
     FarPtr entry = PeekFar(FarAdvance(record, offsetof(ModuleRecord, Entry)));
     uint16_t ax = UNLOAD_REQUEST, bx = 0;
     // Called as an interrupt: an entry that is only an IRET byte (a copy
-    // that takes no requests) comes back with AX unchanged.
-    asm volatile("pushfw\n\tlcallw *%2" : "+a"(ax), "+b"(bx) : "m"(entry) : "memory", "cc");
+    // that takes no requests) comes back with AX unchanged. The far pointer
+    // is reached through a register: an operand addressed by ESP would be
+    // read two bytes off once PUSHF has moved the stack.
+    asm volatile("pushfw\n\tlcallw *(%2)" : "+a"(ax), "+b"(bx) : "r"(&entry) : "memory", "cc");
     if (ax != UNLOAD_ANSWER) return RemoteUnload::Refused;
     switch (uint8_t(bx)) {
     case UNLOAD_DONE: return RemoteUnload::Done;

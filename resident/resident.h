@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "resident/layout.h"
 #include "resident/module_list.h"
+#include "resident/placement.h"
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
 
@@ -13,7 +14,9 @@ extern uint16_t StartStackSegment;
 
 void InitResidentManager();
 uint16_t ResidentParagraphs();
-bool GoResident(uint16_t paragraphs, uint8_t exitCode);
+// `highest`: the best placement allowed (resident/placement.h); by
+// default every one is tried.
+bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::EmsUpper);
 bool UnloadResident();
 void ResidentExit();
 

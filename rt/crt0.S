@@ -105,7 +105,7 @@ NearCodeSegment:    .word 0
 /* The program's stack: start-up runs on it, and the pop-up is registered
    with it, so it is resident. The deepest formula the engine evaluates and
    the BIOS and DOS calls of the pop-up all run here. The deepest pop-up
-   seen on the emulated PC takes 2,000 bytes; the rest is the margin of at
+   seen on the emulated PC takes 1,864 bytes; the rest is the margin of at
    least 1 KB that tests/emu/resident/popup_stack_test.cpp checks, for
    BIOSes and DOSes that need more stack than the emulated PC's. */
     .section .bss.stack, "aw", @nobits

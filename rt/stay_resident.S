@@ -8,6 +8,13 @@
  * find the far code half moved. DOS does not come back from function 31h;
  * if it ever did, the start-up code that called this has been overwritten,
  * so the program ends with exit code 1 through its exit steps instead.
+ *
+ * When the resident image has been copied to an upper memory block
+ * (MovedSegment, resident/load_high.cpp: far code already in place, every
+ * vector already pointing there), the program goes on in the copy: same
+ * offsets, same stack pointer (the stack was copied with the data), the
+ * copy's PSP made DOS's current one, so that function 31h keeps the copy's
+ * block; the conventional block goes back to DOS first.
  */
     .code16
     .text
@@ -15,6 +22,9 @@
 StayResident:
     movw    4(%esp), %dx            /* paragraphs to keep */
     movb    8(%esp), %bl            /* exit code */
+    movw    MovedSegment, %ax
+    testw   %ax, %ax
+    jnz     moved
     movw    $__farcode_size, %cx
     jcxz    1f
     cli
@@ -38,3 +48,25 @@ StayResident:
     int     $0x21
     pushl   $1
     calll   ExitProgram
+
+moved:
+    movw    %cs, %bp                /* the conventional copy, PSP and all */
+    cli
+    movw    %ax, %ds
+    movw    %ax, %es
+    movw    %ax, %ss
+    sti
+    pushw   %ax
+    pushw   $2f
+    lretw                           /* on in the copy */
+2:  pushw   %bx
+    movb    $0x50, %ah              /* DOS: the copy's PSP is the current one */
+    movw    %cs, %bx
+    int     $0x21
+    movb    $0x49, %ah              /* the conventional block back to DOS */
+    movw    %bp, %es
+    int     $0x21
+    popw    %bx
+    movw    %cs, %ax
+    movw    %ax, %es
+    jmp     1b

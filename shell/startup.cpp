@@ -79,7 +79,7 @@ extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
     // 0: every placement tier from the first; 1 to 4: /M1 to /M4.
-    [[maybe_unused]] const uint8_t memoryTier = ObeyCommandLine();
+    const uint8_t memoryTier = ObeyCommandLine();
     InitVariables();
     InitMouse();
     InitPrompt();
@@ -92,6 +92,8 @@ extern "C" INIT_CODE int ProgramEntry()
 
     MenuSaveRef = OwnFar(MenuScreenSave);
     CalcSaveRef = OwnFar(CalcScreenSave);
+    RelocateWhenMoved(&MenuSaveRef);
+    RelocateWhenMoved(&CalcSaveRef);
 
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).
@@ -100,7 +102,7 @@ extern "C" INIT_CODE int ProgramEntry()
         ConsoleWrite(Installed);
         ConsoleWriteLine();
         EnablePopups();
-        GoResident(ResidentParagraphs(), 0);
+        GoResident(ResidentParagraphs(), 0, memoryTier == 0 ? MemoryTier::EmsUpper : MemoryTier(memoryTier));
     }
     StopWithMessage(InstallFailed);
 }

@@ -45,6 +45,7 @@ rom_vectors:
     .globl  rom_mouse_33, rom_shell_start, rom_shell_return
     .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
     .word   ems_driver
+    .word   service_0x2F, xms_entry                             /* with an XMS driver */
 
 plain_iret:
     iret
@@ -59,6 +60,19 @@ SERVICE 0x17
 SERVICE 0x1A
 SERVICE 0x20
 SERVICE 0x33
+SERVICE 0x2F
+
+/* The XMS driver's entry, reached by a far call (its address from
+   interrupt 2Fh, AX=4310h). An XMS driver starts with a short jump that
+   other drivers may hook: so does this one. */
+    .globl  xms_entry
+xms_entry:
+    jmp     1f
+    nop
+    nop
+    nop
+1:  TRAP    TRAP_XMS
+    lret
 
 /* Interrupts 25h and 26h (absolute disk read and write) return with RETF,
  * leaving the caller's flags on the stack, the result in CF. */

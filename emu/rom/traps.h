@@ -21,6 +21,7 @@
 #define TRAP_FAULT 0x0D       /* a processor exception ARG with no handler of the program's */
 #define TRAP_IRQ_EOI 0x0E     /* a hardware interrupt nobody serves (IRQ ARG) */
 #define TRAP_IDLE 0x10        /* DOS console wait: halt until an interrupt unless a key is there */
+#define TRAP_XMS 0x14        /* the XMS driver's entry: function in AH (RETF follows) */
 #define TRAP_SERVICE_LIVE 0x0F /* the service of ARG, its flags in the live FLAGS (RETF follows) */
 #define TRAP_EMS_BEGIN 0x11   /* int 67h: start of a call; ZF=0: the driver takes its time */
 #define TRAP_EMS_WAIT 0x12    /* int 67h: halt until the call's time is up, or go on */

@@ -1,15 +1,18 @@
 // orbis-scenario: runs scenario files on the emulated PC.
 //
-//   orbis-scenario [-v] [--stats] [--folder DIR]... FILE...
+//   orbis-scenario [-v] [--stats] [--folder DIR]... [--machine KEY=VALUE]... FILE...
 //
 // --stats adds each file's emulated instructions, virtual time and host
 // time, and, measured in the same run for comparison, the speed of a busy
-// loop without stores (the SPIN fixture at the prompt).
+// loop without stores (the SPIN fixture at the prompt). --machine sets a machine setting for
+// every file that does not set that key itself (the same files, run on a
+// machine with upper memory: --machine umb=yes).
 // Exit status 0 when every expectation of every file held. The programs
 // come from the build folder unless --folder names others.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 #include "emu/pc_target.h"
@@ -37,14 +40,24 @@ int main(int argc, char** argv)
 {
     bool verbose = false, stats = false;
     std::vector<std::string> folders, files;
+    std::map<std::string, std::string> machine;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-v")) verbose = true;
         else if (!std::strcmp(argv[i], "--stats")) stats = true;
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folders.push_back(argv[++i]);
+        else if (!std::strcmp(argv[i], "--machine") && i + 1 < argc) {
+            std::string kv = argv[++i];
+            size_t eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "--machine takes KEY=VALUE, not \"%s\"\n", kv.c_str());
+                return 2;
+            }
+            machine[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
         else files.push_back(argv[i]);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... FILE...\n");
+        std::fprintf(stderr, "usage: orbis-scenario [-v] [--stats] [--folder DIR]... [--machine KEY=VALUE]... FILE...\n");
         return 2;
     }
     double busy = stats ? BusyLoopRate(folders) : 0;
@@ -57,6 +70,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             ++failed;
             continue;
+        }
+        if (!machine.empty()) {
+            if (s.steps.empty() || s.steps[0].kind != scenario::StepKind::Machine) {
+                scenario::Step step;
+                step.kind = scenario::StepKind::Machine;
+                step.source = "machine (--machine)";
+                s.steps.insert(s.steps.begin(), step);
+            }
+            for (const auto& [key, value] : machine) s.steps[0].machine.values.emplace(key, value);
         }
         emu::PcTarget target(folders);
         auto t0 = std::chrono::steady_clock::now();

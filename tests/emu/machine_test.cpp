@@ -4,6 +4,7 @@
 #include <chrono>
 #include "emu/bda.h"
 #include "emu/cpu_store_path.h"
+#include "emu/cpu_translations.h"
 #include "emu/pc.h"
 
 namespace {
@@ -235,6 +236,28 @@ TEST(Machine, StoresIntoCodeReachTheCode)
     RunLine(pc, "SMCODE");
     EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
     for (const char* line : {"1 1234", "2 5678", "3 0077", "4 4321"}) EXPECT_TRUE(ScreenHas(pc, line)) << line;
+}
+
+// Code that writes into itself has its blocks translated again and again;
+// libunicorn 2.0.1 keeps all of that code until its buffer of 1 GiB is full
+// and then fails (SIGSEGV, SIGBUS or an assertion). The CPU drops the cache
+// in time: SMCODE LOOP translates 1.2 GB of code in all and still computes
+// right.
+TEST(Machine, CodeWrittenOverAndOverDoesNotFillTheTranslationBuffer)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint64_t before = pc.GetCpu().Translations();
+    RunLine(pc, "smcode loop");   // lower case: Shift+C is the hot key's chord
+    pc.RunClocks(60 * 65536);
+    ASSERT_TRUE(pc.AtPrompt()) << pc.ScreenText();
+    EXPECT_EQ(pc.LastExitCode(), 0);
+    EXPECT_TRUE(ScreenHas(pc, "L ok")) << pc.ScreenText();
+    std::printf("translations: %llu, cache dropped %llu times\n",
+                (unsigned long long)(pc.GetCpu().Translations() - before), (unsigned long long)pc.GetCpu().TranslationFlushes());
+    if (emu::translations::Counted()) {
+        EXPECT_GE(pc.GetCpu().TranslationFlushes(), 2u);
+    }
 }
 
 // Emulated instructions per host second of one program at the prompt

@@ -1,4 +1,5 @@
 #include "tests/dosbox/driver/dosbox_machine.h"
+#include "tests/dosbox/driver/png.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,8 +25,9 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 
 // The DOSBox configuration: a plain VGA machine with the normal core at a
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
-// the screen shows code page 866.
-std::string Config(const std::string& work, const std::string& drive, int cycles)
+// the screen shows code page 866. XMS, EMS and the upper memory block as
+// DOSBox has them by default, the upper memory block off on request.
+std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
@@ -42,7 +44,9 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[joystick]\njoysticktype=none\n"
          "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
+         "[dos]\nxms=true\nems=true\numb="
+      << (upperMemory ? "true" : "false")
+      << "\nkeyboardlayout=none\n"
          "[autoexec]\n"
          "mount c \""
       << drive
@@ -126,7 +130,7 @@ bool DosboxMachine::PrepareDrive(std::string* error)
         *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
         return false;
     }
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles);
+    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory);
     return true;
 }
 
@@ -278,6 +282,12 @@ bool DosboxMachine::SendKeysAndAwaitTaken(const std::vector<std::string>& comman
 bool DosboxMachine::TypeLine(const std::string& text, std::string* error)
 {
     return Xdotool({"type", "--delay", "40", "--", text}, error) && Xdotool({"key", "Return"}, error);
+}
+
+bool DosboxMachine::SaveScreenshot(const std::string& path, std::string* error)
+{
+    Image image;
+    return Capture(&image, error) && WritePng(image, path, error);
 }
 
 bool DosboxMachine::Capture(Image* image, std::string* error)

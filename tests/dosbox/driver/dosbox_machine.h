@@ -19,6 +19,7 @@ struct MachineOptions {
     std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
     std::string glyphFile;     // calibration cache; made on first use
     int cycles = 20000;        // fixed emulated instructions per millisecond
+    bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
     // A screen has settled when it has held still over at least
     // settleFrames screenshots and settleMs with the cursor seen blinking,
     // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
@@ -66,6 +67,8 @@ public:
     // with the cursor after it (as after CLS), at most `boundMs`.
     bool AwaitClearPrompt(int boundMs, std::string* error);
     const Picture& Screen() const { return screen_; }
+    // The window's pixels as they are now, written as a PNG file.
+    bool SaveScreenshot(const std::string& path, std::string* error);
     const GlyphTable& Glyphs() const { return glyphs_; }
 
     // What DOSBox itself wrote (for failure reports).

@@ -2,7 +2,8 @@
 // (scripts/scenario --dosbox), or with --dosbox-x in DOSBox-X under node
 // (scripts/scenario --dosbox-x).
 //
-//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...
+//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]
+//                         [--screenshot PNG] FILE...
 //   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
@@ -12,10 +13,16 @@
 // expectation of every file holds; 1 when one fails or a file asks for a
 // step DOSBox cannot do; 124 when a file runs past its time limit.
 //
+// --screenshot writes the DOSBox window as a PNG file once the (last) file
+// has passed.
+//
 // --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
 // them to the glyph file (by default dosbox-glyphs.txt in DIR, for DOSBox-X
 // dosbox-x-glyphs.txt: its font is another); a scenario
 // run makes that file itself when it is missing.
+//
+// --no-umb runs DOSBox (or DOSBox-X) without its upper memory block
+// ([dos] umb=false).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +42,7 @@ struct Options {
     MachineOptions machine;
     unsigned timeoutSeconds = 120;
     bool calibrate = false, verbose = false, dosboxX = false;
+    std::string screenshot;   // a PNG of the screen after the file's last step (DOSBox)
     std::vector<std::string> files;
 };
 
@@ -48,6 +56,8 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
         else if (a == "--dosbox-x") o->dosboxX = true;
+        else if (a == "--screenshot" && more) o->screenshot = argv[++i];
+        else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
@@ -111,6 +121,10 @@ bool RunFile(const Options& o, const std::string& file)
             log += file + ": DOSBox driver: " + target.Trouble() + "\n";
             ok = false;
         }
+        if (ok && !o.screenshot.empty() && !target.SaveScreenshot(o.screenshot, &error)) {
+            log += file + ": screenshot: " + error + "\n";
+            ok = false;
+        }
     }
     fputs(log.c_str(), ok ? stdout : stderr);
     return ok;
@@ -122,7 +136,8 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [-v] FILE...\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]\n"
+                        "                             [--screenshot PNG] FILE...\n"
                         "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }

@@ -33,6 +33,8 @@ public:
     std::string Diagnostics() override;
     void Type(const std::string& text) override;
 
+    bool SaveScreenshot(const std::string& path, std::string* error) { return machine_.SaveScreenshot(path, error); }
+
     // The first key that could not be sent or screen that did not settle.
     const std::string& Trouble() const { return trouble_; }
 

@@ -158,6 +158,65 @@ TEST(ResidentOnEmulatedPc, RequestWaitsForDosWithoutAgeing)
     EXPECT_EQ(pc.Text(1, 10, 1), "╒");
 }
 
+namespace {
+// The blocks DOS's chain gives the resident program's PSP, for a machine.
+std::vector<emu::DosMemoryBlock> ResidentBlocks(const emu::PcConfig& config)
+{
+    emu::Pc pc(config);
+    EXPECT_TRUE(pc.Boot());
+    EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    uint16_t seg = pc.GetMachine().Read16(0x16 * 4 + 2);   // the keyboard service: ours
+    std::vector<emu::DosMemoryBlock> owned;
+    for (const emu::DosMemoryBlock& b : pc.GetDos().MemoryBlocks())
+        if (b.owner == seg) owned.push_back(b);
+    return owned;
+}
+} // namespace
+
+// Staying resident gives the environment back: one block is left, the
+// program's own, which from DOS 4 on carries the program's name.
+TEST(ResidentOnEmulatedPc, EnvironmentGivenBackNameKept)
+{
+    for (uint8_t major : {3, 5}) {
+        emu::PcConfig c;
+        c.machine.dosMajor = major;
+        c.machine.dosMinor = major == 3 ? 30 : 0;
+        std::vector<emu::DosMemoryBlock> owned = ResidentBlocks(c);
+        ASSERT_EQ(owned.size(), 1u) << "DOS " << int(major);
+        EXPECT_EQ(owned[0].mcb + 1, owned[0].owner);   // the PSP's own block
+        EXPECT_EQ(std::string(owned[0].name), major >= 4 ? "ORBISTRA" : std::string(8, '\0').c_str());
+    }
+}
+
+// While a pop-up runs, DOS works for the resident copy: its PSP is the
+// current one and its disk transfer area in force, wherever the copy lives (conventional memory, DOS's upper
+// memory, the XMS driver's); afterwards the interrupted program's again.
+TEST(ResidentOnEmulatedPc, PopupRunsUnderTheCopysPsp)
+{
+    for (emu::UpperMemory upper : {emu::UpperMemory::None, emu::UpperMemory::Dos, emu::UpperMemory::Xms}) {
+        emu::PcConfig c;
+        c.machine.upper = upper;
+        c.machine.upperParagraphs = 0x1400;
+        emu::Pc pc(c);
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        uint16_t copy = uint16_t(pc.Vector(0x16) >> 16);
+        EXPECT_EQ(copy >= 0xA000, upper != emu::UpperMemory::None);
+        ASSERT_TRUE(pc.RunCommand("hookvec 60"));   // a program waiting for a key
+        uint16_t program = pc.GetDos().CurrentPsp();
+        pc.HotKey();
+        pc.Ticks(3);
+        ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+        EXPECT_EQ(pc.GetDos().CurrentPsp(), copy) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaSegment(), copy) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaOffset(), 0x80) << int(upper);
+        pc.Key("Esc");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.GetDos().CurrentPsp(), program) << int(upper);
+        EXPECT_EQ(pc.GetDos().DtaSegment(), program) << int(upper);
+    }
+}
+
 // The hot key pressed while a program is inside an expanded-memory call
 // (EMSUSER's check of its map, made to take 12 ticks): the pop-up starts
 // only once the call has ended, and the program's pages and mapping come

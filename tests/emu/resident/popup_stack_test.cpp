@@ -1,9 +1,9 @@
 // The pop-up's stack, measured: once ORBISTRAND is resident, its stack is
 // painted with a pattern; the deepest sessions run (nested formulas and
 // functions in the editor, refusals with their messages, every other
-// variable re-evaluated, the unload question), at the DOS prompt and over a
-// program that waits for a key or computes; the lowest byte that changed is
-// the high-water mark. At least 1 KB must stay untouched, for the BIOS and
+// variable re-evaluated, F4, the unload question, F2), at the DOS prompt
+// and over a program that waits for a key or computes; the lowest byte that
+// changed is the high-water mark. At least 1 KB must stay untouched, for the BIOS and
 // DOS of machines that need more stack than the emulated PC's, and for the
 // hardware interrupts that arrive while the pop-up runs on this stack.
 #include <gtest/gtest.h>
@@ -105,6 +105,7 @@ void CalculatorSession(emu::Pc& pc)
     }
     for (const char* f : RefusedFormulas) {
         pc.Key("Enter");
+        pc.Key("F4");    // the number at the program's cursor (none: a beep)
         pc.Type(f);
         pc.Key("Enter");
         EXPECT_NE(pc.ScreenText().find(ReturnSign), std::string::npos) << f << " accepted:\n" << pc.ScreenText();
@@ -118,6 +119,10 @@ void CalculatorSession(emu::Pc& pc)
     pc.Key("d");         // the unload question, answered No
     pc.Key("n");
     pc.Key("Esc");       // the menu closes
+    pc.HotKey();         // again, and F2 types a's value into the program
+    pc.Key("c");
+    pc.Key("Home");
+    pc.Key("F2");
     pc.Settle();
     EXPECT_FALSE(pc.Faulted()) << pc.Diagnostics();
     EXPECT_NE(pc.Text(1, 10, 1), "╒");
@@ -144,6 +149,9 @@ uint32_t DeepestUse(const std::string& program, bool waitForIt)
     }
     EXPECT_EQ(pc.AtPrompt(), program.empty());
     CalculatorSession(pc);
+    if (program.empty()) {   // F2 typed a's value at the prompt
+        EXPECT_NE(pc.ScreenText().find("C:\\>13123"), std::string::npos) << pc.ScreenText();
+    }
     uint32_t used = stack.Used();
     std::printf("pop-up stack %s: %u of %u bytes used, %u left\n",
                 program.empty() ? "at the DOS prompt" : ("over " + program).c_str(), used, stack.Size(),

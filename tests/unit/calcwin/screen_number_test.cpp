@@ -49,12 +49,18 @@ TEST(ScreenNumber, TheNumberTouchingTheCursor)
     }
 }
 
-TEST(ScreenNumber, ARunLongerThanTheTextIsNoNumber)
+// The engine judges the run as a typed number: one it would refuse, or one
+// longer than the field's text could hold, is no number.
+TEST(ScreenNumber, NumbersTheEngineRefusesAreNone)
 {
-    std::string row(80, '7');
     NumberText out{};
+    std::string row(80, '7');
     EXPECT_FALSE(NumberAround(TextView{row.data(), 80}, 40, out));
-    row = std::string(63, '7');
-    EXPECT_TRUE(NumberAround(TextView{row.data(), 63}, 40, out));
+    row = std::string(40, '7');   // 40 places before the point: beyond 1E38
+    EXPECT_FALSE(NumberAround(TextView{row.data(), 40}, 20, out));
+    row = "0." + std::string(61, '7');
+    EXPECT_TRUE(NumberAround(TextView{row.data(), uint8_t(row.size())}, 40, out));
     EXPECT_EQ(out.length, 63);
+    row = "1e39";
+    EXPECT_FALSE(NumberAround(TextView{row.data(), 4}, 0, out));
 }

@@ -10,8 +10,7 @@ protected:
     void SetUp() override
     {
         std::memset(PopupTable, 0, sizeof PopupTable);
-        std::memset(HotKeySlot, 0, sizeof HotKeySlot);
-        std::memset(HotKeyMask, 0, sizeof HotKeyMask);
+        std::memset(HotKeyTable, 0, sizeof HotKeyTable);
     }
 };
 constexpr FarPtr Proc = MakeFar(0x1000, 0x0200), Stack = MakeFar(0x1000, 0x8000);
@@ -20,8 +19,8 @@ constexpr FarPtr Proc = MakeFar(0x1000, 0x0200), Stack = MakeFar(0x1000, 0x8000)
 TEST_F(Popups, TheFirstBindingTakesSlot1)
 {
     ASSERT_TRUE(DefinePopup(0x022E, Proc, Stack, 1));
-    EXPECT_EQ(HotKeySlot[0x2E], 1);
-    EXPECT_EQ(HotKeyMask[0x2E], 0x02);
+    EXPECT_EQ(HotKeySlotOf(0x2E), 1);
+    EXPECT_EQ(HotKeyMaskOf(0x2E), 0x02);
     EXPECT_EQ(PopupTable[0].Procedure, Proc);
     EXPECT_EQ(PopupTable[0].StackTop, Stack);
     EXPECT_EQ(PopupTable[0].UsesDos, 1);
@@ -32,14 +31,14 @@ TEST_F(Popups, RefusedBindingsChangeNothing)
 {
     ASSERT_TRUE(DefinePopup(0x022E, Proc, Stack, 1));
     EXPECT_FALSE(DefinePopup(0x012E, Proc, Stack, 0));   // the scan code again, another mask
-    EXPECT_EQ(HotKeyMask[0x2E], 0x02);
+    EXPECT_EQ(HotKeyMaskOf(0x2E), 0x02);
     EXPECT_FALSE(DefinePopup(0x0200, Proc, Stack, 1));   // scan code 0
     EXPECT_FALSE(DefinePopup(0x0287, Proc, Stack, 1));   // above 86h
     EXPECT_TRUE(DefinePopup(0x0286, Proc, Stack, 1));    // 86h is the last one bound
     for (uint8_t scan = 0x10; scan < 0x16; ++scan) EXPECT_TRUE(DefinePopup(uint16_t(0x0800 | scan), Proc, Stack, 0));
     EXPECT_FALSE(DefinePopup(0x0820, Proc, Stack, 0));   // a ninth binding
-    EXPECT_EQ(HotKeySlot[0x20], 0);
-    EXPECT_EQ(HotKeySlot[0x15], 8);
+    EXPECT_EQ(HotKeySlotOf(0x20), 0);
+    EXPECT_EQ(HotKeySlotOf(0x15), 8);
 }
 
 TEST(CriticalErrorFlag, ByDosVersion)

@@ -1,0 +1,170 @@
+// orbis-bench: the resident program's costs on the emulated PC, printed as
+// figures (a measurement, not a test: nothing here passes or fails).
+//
+//   orbis-bench [--folder DIR]...
+//
+// For machines without and with upper memory: the conventional and upper
+// memory that ORBISTRAND keeps while resident, where its copy lives, and
+// whether unloading gives every vector and every free paragraph back; then
+// the instructions it adds per timer tick with no request pending and per
+// keystroke that is not the hot key (each the difference to the same
+// machine without it), and the timer ticks from the hot key to the first
+// cell of the menu at the prompt. The programs come from the build folder
+// unless --folder names others.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "emu/pc.h"
+
+namespace {
+constexpr uint8_t ScanLeftShift = 0x2A, ScanC = 0x2E, ScanX = 0x2D;
+
+struct Machine {
+    const char* name;
+    emu::UpperMemory upper;
+    uint16_t upperParagraphs;
+};
+
+struct Memory {
+    uint32_t conventional = 0;   // free paragraphs, all blocks
+    uint32_t upper = 0;
+};
+
+// Free upper memory: DOS's upper blocks, or what the XMS driver has not handed out.
+Memory FreeMemory(emu::Pc& pc)
+{
+    Memory m;
+    m.conventional = pc.FreeParagraphs();
+    if (pc.GetDos().HasUpperMemory()) {
+        for (const emu::DosMemoryBlock& b : pc.GetDos().UpperBlocks())
+            if (b.owner == emu::McbOwnerFree) m.upper += b.size;
+    } else if (pc.Config().machine.upper != emu::UpperMemory::None) {
+        m.upper = pc.Config().machine.upperParagraphs;
+        for (const auto& b : pc.GetMachine().XmsUpperBlocks()) m.upper -= b.second;
+    }
+    return m;
+}
+
+std::vector<uint32_t> Vectors(const emu::Pc& pc)
+{
+    std::vector<uint32_t> v;
+    for (int n = 0; n < 256; ++n)
+        if (n != 0x22) v.push_back(pc.Vector(uint8_t(n)));   // 22h: DOS sets it for each program
+    return v;
+}
+
+emu::PcConfig Config(const Machine& m, const std::vector<std::string>& folders)
+{
+    emu::PcConfig c;
+    c.machine.upper = m.upper;
+    c.machine.upperParagraphs = m.upperParagraphs;
+    if (!folders.empty()) c.folders = folders;
+    return c;
+}
+
+uint64_t Average(const emu::Pc& pc, uint8_t vector)
+{
+    const emu::InterruptStats& s = pc.Stats(vector);
+    return s.calls ? s.instructions / s.calls : 0;
+}
+
+// Instructions per tick and per non-hot keystroke, with or without ORBISTRAND.
+void Costs(const emu::PcConfig& config, bool resident, uint64_t& tick, uint64_t& key)
+{
+    emu::Pc pc(config);
+    pc.Boot();
+    if (resident) pc.RunCommand("ORBISTRAND");
+    pc.RunCommand("hookvec 60");   // waits for a key in the BIOS
+    pc.GetCpu().ClearStats();
+    pc.Ticks(20);
+    tick = Average(pc, 0x08);
+    pc.GetCpu().ClearStats();
+    pc.KeyDown(ScanX);
+    pc.KeyUp(ScanX);
+    pc.SettleKeys();
+    key = Average(pc, 0x09);
+}
+
+double HotKeyTicks(const emu::PcConfig& config)
+{
+    emu::Pc pc(config);
+    pc.Boot();
+    pc.RunCommand("ORBISTRAND");
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    constexpr uint64_t Step = 65536 / 16;
+    uint64_t clocks = 0;
+    while (pc.Text(1, 10, 1) != "╒" && clocks < 40 * 65536) {
+        pc.RunClocks(Step);
+        clocks += Step;
+    }
+    return double(clocks) / 65536;
+}
+
+void Report(const Machine& m, const std::vector<std::string>& folders)
+{
+    emu::PcConfig config = Config(m, folders);
+    emu::Pc pc(config);
+    if (!pc.Boot()) {
+        std::printf("%s: the machine does not boot\n", m.name);
+        return;
+    }
+    pc.RunCommand("tickwait 0");   // DOS's chain after one program, as later
+    Memory before = FreeMemory(pc);
+    std::vector<uint32_t> vectors = Vectors(pc);
+    std::string error;
+    if (!pc.RunCommand("ORBISTRAND", &error) || pc.LastExitCode() != 0) {
+        std::printf("%s: ORBISTRAND did not go resident %s\n", m.name, error.c_str());
+        return;
+    }
+    Memory resident = FreeMemory(pc);
+    uint16_t seg = uint16_t(pc.Vector(0x16) >> 16);
+    pc.HotKey();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Ticks(2);
+    pc.RunCommand("tickwait 0");
+    Memory after = FreeMemory(pc);
+    bool vectorsBack = Vectors(pc) == vectors;
+
+    uint64_t bareTick, bareKey, tick, key;
+    Costs(config, false, bareTick, bareKey);
+    Costs(config, true, tick, key);
+    std::printf("%s\n", m.name);
+    std::printf("  resident copy at segment %04Xh (%s memory)\n", seg, seg >= 0xA000 ? "upper" : "conventional");
+    std::printf("  conventional memory taken: %u bytes (%.1f KiB)\n", (before.conventional - resident.conventional) * 16,
+                (before.conventional - resident.conventional) * 16 / 1024.0);
+    std::printf("  upper memory taken: %u bytes\n", (before.upper - resident.upper) * 16);
+    std::printf("  after unloading: conventional %s, upper %s, vectors %s\n",
+                after.conventional == before.conventional ? "all back" : "NOT all back",
+                after.upper == before.upper ? "all back" : "NOT all back", vectorsBack ? "all back" : "NOT all back");
+    std::printf("  instructions added per timer tick without a request: %lld\n", (long long)(tick - bareTick));
+    std::printf("  instructions added per keystroke (make and break) that is not the hot key: %lld\n",
+                (long long)(key - bareKey));
+    std::printf("  timer ticks from the hot key to the first menu cell at the prompt: %.2f\n", HotKeyTicks(config));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> folders;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
+            folders.push_back(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: orbis-bench [--folder DIR]...\n");
+            return 2;
+        }
+    }
+    const Machine machines[] = {
+        {"DOS 5.00, no upper memory", emu::UpperMemory::None, 0},
+        {"DOS 5.00, DOS=UMB, one upper block of 0FFFh paragraphs (as DOSBox has)", emu::UpperMemory::Dos, 0x1000},
+        {"DOS 5.00, DOS=UMB, one upper block of 13FFh paragraphs", emu::UpperMemory::Dos, 0x1400},
+        {"DOS 5.00, upper memory only through the XMS driver, 1400h paragraphs", emu::UpperMemory::Xms, 0x1400},
+    };
+    for (const Machine& m : machines) Report(m, folders);
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Moving the resident image into an upper memory block at the end of
+// start-up. The image is position-independent within its segment (CS = DS =
+// SS, every near address an offset), so a copy at another segment runs as
+// it is; what names the segment itself is set right here: the two code
+// segments of the far calls, the PSP and disk transfer area of the pop-up's
+// DOS context, the pop-up table, the vector table and the vectors it
+// hooked, the module record and the link to it in the newest other
+// module's record, and the far pointers other parts asked to be kept
+// (RelocateWhenMoved). The copy gets its own PSP, the old one's with the end
+// of memory and the handle table pointer set to the new place, and owns
+// its block. The old copy keeps running start-up meanwhile: with pop-ups
+// held back, its handlers only pass every interrupt on, and DOS gives its
+// memory back when StayResident has moved over (rt/stay_resident.S).
+#include "platform/platform.h"
+#include "platform/psp.h"
+#include "resident/placement.h"
+#include "resident/resident.h"
+
+uint16_t MovedSegment;
+
+// crt0.S: the segments the far calls go to and come back to.
+extern "C" uint16_t NearCodeSegment, FarCodeSegment;
+// rt/com.ld: the resident near part ends at .bss's end; the far code goes
+// right behind it (in paragraphs from the PSP), __farcode_size bytes.
+extern "C" char __bss_end[], __farcode_keep_paragraph[], __farcode_size[];
+
+namespace {
+// Start-up-only, writable.
+#define INIT_VAR __attribute__((section(".init.data")))
+constexpr uint8_t MaxKeptPointers = 4;
+INIT_VAR FarPtr* keptPointers[MaxKeptPointers];
+INIT_VAR uint8_t keptCount;
+
+constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
+
+struct Move {
+    uint16_t from, to;
+
+    // A far pointer into the old copy points into the new one.
+    INIT_CODE FarPtr Moved(FarPtr p) const { return FarSegment(p) == from ? MakeFar(to, FarOffset(p)) : p; }
+    // A variable of the new copy.
+    INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
+    INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
+};
+
+INIT_CODE void CopyImage(const Move& m)
+{
+    uint16_t farSize = NearOffset(__farcode_size);
+    uint16_t farTo = uint16_t(m.to + NearOffset(__farcode_keep_paragraph));
+    // One consistent picture of the data: no handler runs while it is taken.
+    uint16_t flags = SaveFlagsDisable();
+    FarMove(m.to, 0, m.from, 0, NearOffset(__bss_end));
+    if (farSize) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    RestoreFlags(flags);
+    m.Put(NearCodeSegment, m.to);
+    m.Put(FarCodeSegment, farTo);
+}
+
+INIT_CODE void RelocateData(const Move& m)
+{
+    m.Put(OwnPsp, m.to);
+    m.Relocate(OwnDta);
+    for (const PopupSlot& slot : PopupTable) {
+        m.Relocate(slot.Procedure);
+        m.Relocate(slot.StackTop);
+    }
+    for (const VectorEntry& e : VectorTable) {
+        m.Relocate(e.Handler);
+        m.Relocate(e.SavedVector);
+    }
+    m.Relocate(OwnModule.IdString);
+    m.Relocate(OwnModule.Entry);
+    for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
+}
+
+// The copy's PSP: the old one's, with the end of its memory and the
+// pointer to its handle table (DOS 3 and later) at the new place.
+INIT_CODE void MakePsp(const Move& m, uint16_t paragraphs)
+{
+    PokeWord(m.to, PSP_MEMORY_TOP, uint16_t(m.to + paragraphs));
+    FarPtr handles = MakeFar(m.to, PSP_HANDLE_TABLE);
+    PokeFar(handles, m.Moved(PeekFar(handles)));
+}
+
+// The block's DOS header says who owns it and, from DOS 4 on, the
+// program's name (mem /c). A block from DOS has one, owned by the old PSP
+// (so is a block that an XMS driver took from DOS's chain); an XMS block
+// gets one in its first paragraph.
+INIT_CODE void OwnBlock(const Move& m, const UpperBlock& block, uint16_t paragraphs)
+{
+    uint16_t header = uint16_t(m.to - 1);
+    if (block.psp != block.segment) {
+        PokeByte(header, 0, 'Z');
+        PokeWord(header, McbSize, paragraphs);
+        for (uint16_t i = 5; i < 16; ++i) PokeByte(header, i, 0);
+        uint16_t dosHeader = uint16_t(block.segment - 1);
+        uint8_t kind = PeekByte(dosHeader, 0);
+        if ((kind == 'M' || kind == 'Z') && PeekWord(dosHeader, McbOwner) == m.from)
+            PokeWord(dosHeader, McbOwner, m.to);
+    }
+    PokeWord(header, McbOwner, m.to);
+    if (DosVersion >= 0x0400) FarMove(header, McbName, uint16_t(m.from - 1), McbName, 8);
+}
+
+// Every vector hooked now leads into the copy.
+INIT_CODE void MoveVectors(const Move& m)
+{
+    for (const VectorEntry& e : VectorTable) {
+        if (!e.InUse) continue;
+        if (GetVector(e.VectorNumber) == e.Handler) SetVector(e.VectorNumber, m.Moved(e.Handler));
+    }
+}
+} // namespace
+
+INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
+{
+    if (keptCount < MaxKeptPointers) keptPointers[keptCount++] = pointer;
+}
+
+INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
+{
+    Move m{OwnSegment(), block.psp};
+    uint8_t popups = PopupsEnabled;
+    PopupsEnabled = 0;   // the copy starts with pop-ups held back too
+    XmsBlockSegment = block.fromXms ? block.segment : 0;
+    CopyImage(m);
+    RelocateData(m);
+    MakePsp(m, paragraphs);
+    OwnBlock(m, block, paragraphs);
+    MoveVectors(m);
+    RelinkModule(m.Moved(OwnFar(&OwnModule)));
+    PokeByte(m.to, NearOffset(&PopupsEnabled), popups);
+    MovedSegment = m.to;
+}

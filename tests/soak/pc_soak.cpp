@@ -1,0 +1,262 @@
+// The whole program on the emulated PC, over and over: load and unload
+// cycles, and random pop-ups over a program that checks its own state
+// (SOAKCHK.COM). Figures go to standard output; any fault fails the run.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+#include <memory>
+#include "emu/pc.h"
+#include "emu/scenario/keys.h"
+
+namespace {
+
+uint64_t Setting(const char* name, uint64_t fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+bool ScreenHas(const emu::Pc& pc, const std::string& text)
+{
+    auto img = pc.Screen();
+    for (int row = 1; row <= img.rows; ++row)
+        if (img.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<uint32_t> Vectors(const emu::Pc& pc)
+{
+    std::vector<uint32_t> v;
+    for (int i = 0; i < 256; ++i) v.push_back(pc.Vector(uint8_t(i)));
+    return v;
+}
+
+bool MenuShown(const emu::Pc& pc) { return pc.Text(1, 10, 1) == "╒"; }
+
+// 100 times: ORBISTRAND loaded, a second copy refused, unloading refused
+// while HOOKVEC holds interrupt 09h, then unloaded: every vector and all
+// free memory exactly as before the first load.
+TEST(Soak, LoadAndUnload)
+{
+    int cycles = static_cast<int>(Setting("SOAK_CYCLES", 100));
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    std::string error;
+    ASSERT_TRUE(pc.RunCommand("tickwait 0", &error)) << error;   // DOS's chain through one program's run
+    const std::vector<uint32_t> vectors = Vectors(pc);
+    const uint32_t free = pc.FreeParagraphs();
+    const uint16_t largest = pc.LargestFreeBlock();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND", &error)) << error;
+        ASSERT_EQ(pc.LastExit().type, 3) << pc.ScreenText();
+        ASSERT_LT(pc.FreeParagraphs(), free);
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND", &error)) << error;
+        ASSERT_EQ(pc.LastExitCode(), 1) << pc.ScreenText();
+        ASSERT_TRUE(ScreenHas(pc, "ORBISTRAND уже загружен...")) << pc.ScreenText();
+
+        ASSERT_TRUE(pc.RunCommand("hookvec 09", &error)) << error;
+        pc.HotKey();
+        pc.Ticks(3);
+        ASSERT_TRUE(MenuShown(pc)) << pc.ScreenText();
+        pc.Key("d");
+        pc.Key("y");
+        pc.Ticks(2);
+        ASSERT_TRUE(ScreenHas(pc, "ORBISTRAND не выгружается")) << pc.ScreenText();
+        pc.Key("Space");
+        pc.Key("Esc");
+        pc.Ticks(2);
+        pc.Key("x");   // HOOKVEC ends and puts 09h back
+        pc.Ticks(2);
+        ASSERT_TRUE(ScreenHas(pc, "HOOKVEC 09: restored")) << pc.ScreenText();
+
+        pc.HotKey();
+        pc.Ticks(3);
+        ASSERT_TRUE(MenuShown(pc)) << pc.ScreenText();
+        pc.Key("d");
+        pc.Key("y");
+        pc.Ticks(2);
+        ASSERT_TRUE(pc.RunCommand("tickwait 0", &error)) << error;
+        ASSERT_EQ(pc.FreeParagraphs(), free);
+        ASSERT_EQ(pc.LargestFreeBlock(), largest);
+        std::vector<uint32_t> now = Vectors(pc);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(now[size_t(i)], vectors[size_t(i)]) << "vector " << i;
+        ASSERT_FALSE(pc.Faulted()) << pc.Diagnostics();
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("load and unload: %d cycles, every vector and %u bytes of free memory back each time, %.1f s\n", cycles,
+                free * 16, s);
+}
+
+// --- random pop-ups ----------------------------------------------------------
+
+struct PopupFigures {
+    int hotKeys = 0, menus = 0, agedOut = 0;
+    int visits[4] = {};
+    uint64_t instructions = 0;
+};
+
+const char* const FormulaParts[] = {"1", "2.5", "pi", "a", "b", "k", "1e38", "1e-37", "0", "sin(30)", "sqrt(2)",
+                                    "ln(", "exp(", "arctg(1)", "(", ")", "+", "-", "*", "/", "^", ".", "e", "9"};
+const char* const RandomKeys[] = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "Enter", "Backspace", "Del", "Left",
+                                  "Right", "Ins", "F3", "F9", "F10", "Alt+F5", "a", "1", "+", "(", ")", "x", "Space",
+                                  "7", "^", "d", "n", "y", "Tab", "F1"};
+
+class PopupRun {
+public:
+    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, uint32_t seed) : rng_(seed)
+    {
+        emu::PcConfig c;
+        c.machine.dosMajor = major;
+        c.machine.dosMinor = minor;
+        c.diskBusyTicks = diskTicks;
+        pc_ = std::make_unique<emu::Pc>(c);
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(pc_->Boot());
+        std::string error;
+        ASSERT_TRUE(pc_->RunCommand("ORBISTRAND", &error)) << error;
+        pc_->Type("soakchk");   // lower case: Shift+C is the hot key's chord
+        pc_->KeyDown(0x1C);
+        pc_->KeyUp(0x1C);
+        ASSERT_TRUE(pc_->RunClocks(4 * 65536));
+        ASSERT_TRUE(ScreenHas(*pc_, "SOAKCHK running")) << pc_->ScreenText();
+    }
+
+    // One hot key at a random moment of SOAKCHK's rounds, and a random visit.
+    void Popup(PopupFigures& f)
+    {
+        ASSERT_TRUE(pc_->RunClocks(Pick(6 * 65536) + 1));
+        scenario::ScreenImage before = pc_->Screen();
+        ++f.hotKeys;
+        pc_->KeyDown(scenario::ScanLeftShift);
+        pc_->KeyDown(scenario::ScanC);
+        pc_->KeyUp(scenario::ScanC);
+        pc_->KeyUp(scenario::ScanLeftShift);
+        // The request waits while DOS or the disk is busy, and ages.
+        for (int step = 0; step < 4 * 60 && !MenuShown(*pc_); ++step) ASSERT_TRUE(pc_->RunClocks(65536 / 4));
+        if (!MenuShown(*pc_)) {
+            ++f.agedOut;
+            return;
+        }
+        ++f.menus;
+        pc_->Settle();
+        // Each key only while the pop-up is open: Esc in the window closes it,
+        // and a key after that would reach SOAKCHK.
+        auto press = [&](const char* key) {
+            if (!SameScreen(before)) pc_->Key(key);
+        };
+        int visit = int(Pick(4));
+        ++f.visits[visit];
+        switch (visit) {
+        case 0: break;
+        case 1:
+            press("c");
+            for (int n = int(Pick(3)) + 1; n > 0; --n) {
+                for (int d = int(Pick(4)); d > 0; --d) press("Down");
+                press("Enter");
+                std::string formula;
+                for (int k = int(Pick(8)) + 1; k > 0; --k) formula += FormulaParts[Pick(sizeof FormulaParts / sizeof *FormulaParts)];
+                if (!SameScreen(before)) pc_->Type(formula);
+                press("Enter");
+                if (Pick(2)) press("Esc");   // a message away, the editor or the window left
+            }
+            break;
+        case 2:
+            press("d");
+            press("n");
+            break;
+        default:
+            press("c");
+            for (int k = int(Pick(20)) + 1; k > 0; --k) press(RandomKeys[Pick(sizeof RandomKeys / sizeof *RandomKeys)]);
+            break;
+        }
+        // Esc until the pop-up is gone (the program's screen back as it was);
+        // F9 between two, for the editor, which keeps a rejected formula
+        // until it is corrected or emptied. Looked at before each key: a key
+        // after the pop-up closed would reach SOAKCHK.
+        for (int k = 0; k < 16 && !SameScreen(before); ++k) {
+            pc_->Key(k % 2 ? "F9" : "Esc");
+            pc_->Settle();
+        }
+        ASSERT_TRUE(SameScreen(before)) << "the pop-up did not close, or the screen came back changed\n"
+                                        << pc_->ScreenText();
+        ASSERT_FALSE(pc_->Faulted()) << pc_->Diagnostics();
+    }
+
+    // "q" ends SOAKCHK; its verdict.
+    void Finish(PopupFigures& f)
+    {
+        pc_->Key("q");
+        ASSERT_TRUE(pc_->RunClocks(40 * 65536));
+        ASSERT_TRUE(pc_->AtPrompt()) << pc_->ScreenText();
+        EXPECT_TRUE(ScreenHas(*pc_, "faults 0 leaked 0")) << pc_->ScreenText();
+        EXPECT_EQ(pc_->LastExitCode(), 0) << pc_->ScreenText();
+        f.instructions += pc_->Instructions();
+        auto img = pc_->Screen();
+        for (int row = 1; row <= img.rows; ++row)
+            if (img.RowText(row).rfind("SOAKCHK ", 0) == 0 && img.RowText(row).find("running") == std::string::npos)
+                std::printf("    %s\n", img.RowText(row).substr(0, img.RowText(row).find_last_not_of(' ') + 1).c_str());
+    }
+
+private:
+    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+    bool SameScreen(const scenario::ScreenImage& s) const
+    {
+        scenario::ScreenImage now = pc_->Screen();
+        return now.chars == s.chars && now.attrs == s.attrs && now.cursorRow == s.cursorRow
+               && now.cursorCol == s.cursorCol && now.cursorVisible == s.cursorVisible;
+    }
+
+    std::mt19937 rng_;
+    std::unique_ptr<emu::Pc> pc_;
+};
+
+// Pop-ups at random moments over SOAKCHK on DOS 2.11, 3.30 and 5.00, each
+// with the disk busy for a few ticks and for more than a second a call.
+TEST(Soak, RandomPopups)
+{
+    int perRun = static_cast<int>(Setting("SOAK_POPUPS", 170));
+    uint32_t seed = static_cast<uint32_t>(Setting("SOAK_SEED", uint64_t(std::time(nullptr))));
+    struct Machine {
+        uint8_t major, minor;
+        uint32_t diskTicks;
+    } machines[] = {{2, 11, 3}, {2, 11, 25}, {3, 30, 3}, {3, 30, 25}, {5, 0, 3}, {5, 0, 25}};
+    std::printf("random pop-ups: %d a machine, seed %u\n", perRun, seed);
+    PopupFigures total;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const Machine& m : machines) {
+        SCOPED_TRACE("DOS " + std::to_string(m.major) + "." + std::to_string(m.minor) + ", disk busy "
+                     + std::to_string(m.diskTicks) + " ticks");
+        PopupFigures f;
+        PopupRun run(m.major, m.minor, m.diskTicks, seed++);
+        run.Start();
+        if (HasFatalFailure()) return;
+        for (int i = 0; i < perRun; ++i) {
+            run.Popup(f);
+            if (HasFatalFailure()) return;
+        }
+        run.Finish(f);
+        std::printf("  DOS %u.%02u, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
+                    "formulas %d, D then N %d, random keys %d\n",
+                    m.major, m.minor, m.diskTicks, f.hotKeys, f.menus, f.agedOut, f.visits[0], f.visits[1],
+                    f.visits[2], f.visits[3]);
+        total.hotKeys += f.hotKeys;
+        total.menus += f.menus;
+        total.agedOut += f.agedOut;
+        total.instructions += f.instructions;
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("random pop-ups: %d hot keys, %d menus, %d aged out while a service was busy; "
+                "%.0f million instructions in %.1f s\n",
+                total.hotKeys, total.menus, total.agedOut, double(total.instructions) / 1e6, s);
+}
+
+} // namespace
