@@ -5,8 +5,8 @@
 //   node dosbox-x.js CONFIG DRIVE
 //
 // CONFIG is a DOSBox-X configuration file; every file of the folder DRIVE is
-// put into the emulator's own file system under its name (the configuration
-// mounts that folder as C:). Requests on standard input, one a line:
+// put into the emulator's own file system as c/NAME (the configuration
+// mounts c as C:). Requests on standard input, one a line:
 //
 //   keys GAP CODE:1 CODE:0 ...   key events (codes of sendKeyEvent, 1 down,
 //                                0 up), GAP milliseconds apart; answers "ok"
