@@ -2,7 +2,7 @@
 // (scripts/scenario --dosbox), or with --dosbox-x in DOSBox-X under node
 // (scripts/scenario --dosbox-x).
 //
-//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]
+//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]
 //                         [--screenshot PNG] FILE...
 //   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate
 //
@@ -22,7 +22,7 @@
 // run makes that file itself when it is missing.
 //
 // --no-umb runs DOSBox (or DOSBox-X) without its upper memory block
-// ([dos] umb=false).
+// ([dos] umb=false), --no-ems without its EMS driver ([dos] ems=false).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +58,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--dosbox-x") o->dosboxX = true;
         else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
+        else if (a == "--no-ems") o->machine.expandedMemory = false;   // DOSBox's [dos] ems=false
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [-v]\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
                         "                             [--screenshot PNG] FILE...\n"
                         "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;

@@ -37,7 +37,7 @@ constexpr int CodeEnter = 257, CodeSpace = 32;
 // [config] end it with "null function or function signature mismatch", and
 // `keyb ru 866` in the autoexec works but ends the autoexec there ("Can't
 // open BatchFile").
-std::string Config(int cycles, bool upperMemory)
+std::string Config(int cycles, bool upperMemory, bool expandedMemory)
 {
     std::ostringstream c;
     c << "[sdl]\nautolock=false\n"
@@ -52,7 +52,8 @@ std::string Config(int cycles, bool upperMemory)
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[joystick]\njoysticktype=none\n"
          "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems=true\numb="
+         "[dos]\nxms=true\nems="
+      << (expandedMemory ? "true" : "false") << "\numb="
       << (upperMemory ? "true" : "false")
       << "\nkeyboardlayout=ru\n"
          "[autoexec]\n"
@@ -209,7 +210,7 @@ bool DosboxXMachine::PrepareDrive(std::string* error)
         *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRAND.COM") + " in " + options_.comDir;
         return false;
     }
-    std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory);
+    std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }
 
