@@ -26,6 +26,7 @@ void Ems::Reset(EmsKind kind)
     store_.clear();
     for (auto& e : map_) e = EmsMapping{};
     busyTicks_ = 0;
+    failFunction_ = failStatus_ = 0;
     busyUntil_ = 0;
     depth_ = 0;
     reentries_ = 0;
@@ -68,6 +69,10 @@ void Ems::Int67(Regs& r)
 void Ems::Dispatch(Regs& r)
 {
     uint8_t function = r.ah;
+    if (failStatus_ != 0 && function == failFunction_) {
+        r.ah = failStatus_;
+        return;
+    }
     if (function > 0x4E && kind_ == EmsKind::Lim32) {
         r.ah = EmsBadFunction;
         return;

@@ -63,6 +63,9 @@ public:
     bool CallBegins();
     bool StillBusy() const;
     void SetBusyTicks(uint32_t ticks) { busyTicks_ = ticks; }
+    // Every later call of `function` fails with `status` (0: none fails),
+    // as a driver that has run out of its resources does.
+    void FailFunction(uint8_t function, uint8_t status) { failFunction_ = function, failStatus_ = status; }
     bool InCall() const { return depth_ > 0; }
     uint32_t Reentries() const { return reentries_; }
 
@@ -106,6 +109,7 @@ private:
     std::map<uint16_t, std::vector<uint8_t>> store_;   // contents of pages written so far
     EmsMapping map_[EmsPhysicalPages];
     uint32_t busyTicks_ = 0;
+    uint8_t failFunction_ = 0, failStatus_ = 0;
     uint64_t busyUntil_ = 0;
     int depth_ = 0;
     uint32_t reentries_ = 0;

@@ -8,6 +8,7 @@
 //   keyboard=101|84                                     the enhanced-keyboard bit at 0040:0096
 //   disk=idle|busy|N                                    ticks each interrupt 13h call takes (busy: 18)
 //   ipt=N                                               instructions per timer tick
+//   ems=no|yes|3.2                                      an EMS driver: none; LIM 4.0; LIM 3.2
 #pragma once
 #include <memory>
 #include "emu/pc.h"

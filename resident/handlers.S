@@ -449,10 +449,17 @@ StartPopup:
     movw    %ax, %es
     movzwl  %sp, %esp
     cld
+    calll   MapBodyIn           /* the body's pages into the frame */
+    testb   %al, %al
+    jz      .Lpopup_refused
     cmpb    $1, PopupMode
     jne     1f
     calll   RunDosPopup
     addl    $4, %esp
+    jmp     .Lpopup_done
+.Lpopup_refused:                /* no pop-up: the driver would not map the body */
+    addl    $4, %esp            /* the procedure's argument */
+    movb    $1, PopupsEnabled
     jmp     .Lpopup_done
 1:  movw    %ss, ResumeContext + RESUME_SS
     movw    %sp, ResumeContext + RESUME_SP
@@ -462,7 +469,8 @@ StartPopup:
     calll   *%eax
     addl    $4, %esp
 
-.Lpopup_done:
+.Lpopup_done:                   /* EmergencyReturn arrives here too */
+    calll   RestoreInterruptedMapping
     popw    %cs:ResumeContext + RESUME_IP
     popw    %cs:ResumeContext + RESUME_SP
     popw    %cs:ResumeContext + RESUME_SS

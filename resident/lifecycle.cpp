@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
+#include "resident/expanded_memory.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
 
@@ -71,7 +72,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
 
     FreeEnvironment(psp);
     ResidentFlag = 1;
-    PlaceResident(highest, paragraphs);
+    PlaceResident(highest, paragraphs);   // may keep less: the far code in expanded memory
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 
@@ -108,6 +109,7 @@ bool UnloadResident()
         ReleaseXmsBlock(XmsBlockSegment);
     else
         FreeBlock(psp);
+    ReleaseBody();
     return true;
 }
 
@@ -118,5 +120,6 @@ void ResidentExit()
 {
     UnregisterModule();
     DisablePopups();
+    if (DosPopupActive == 0) ReleaseBody();
     if (ResidentFlag == 1 && DosPopupActive == 1 && UnloadResident()) EmergencyReturn();
 }

@@ -13,6 +13,8 @@
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
 #include "platform/psp.h"
+#include "resident/expanded_memory.h"
+#include "resident/handlers.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
 
@@ -36,8 +38,14 @@ constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
 struct Move {
     uint16_t from, to;
 
-    // A far pointer into the old copy points into the new one.
-    INIT_CODE FarPtr Moved(FarPtr p) const { return FarSegment(p) == from ? MakeFar(to, FarOffset(p)) : p; }
+    // A far pointer into the old copy points into the new one, under
+    // whatever segment value it was made (interrupt 67h's entry has one
+    // of its own, above ours).
+    INIT_CODE FarPtr Moved(FarPtr p) const
+    {
+        uint16_t s = FarSegment(p);
+        return s >= from && s - from < 0x1000 ? MakeFar(uint16_t(to + (s - from)), FarOffset(p)) : p;
+    }
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
     INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
@@ -50,10 +58,12 @@ INIT_CODE void CopyImage(const Move& m)
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(m.to, 0, m.from, 0, NearOffset(__bss_end));
-    if (farSize) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    bool farHere = BodyHandle == 0;   // not in expanded memory
+    if (farSize && farHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
     RestoreFlags(flags);
     m.Put(NearCodeSegment, m.to);
-    m.Put(FarCodeSegment, farTo);
+    if (farHere) m.Put(FarCodeSegment, farTo);
+    if (EmsEntrySegment != 0) m.Put(EmsEntrySegment, m.to);   // interrupt 67h's jump to its wrapper
 }
 
 INIT_CODE void RelocateData(const Move& m)

@@ -29,10 +29,12 @@ extern uint16_t XmsBlockSegment;
 extern FarPtr XmsEntry;
 
 // Tries the tiers from `highest` down and places the image (`paragraphs`
-// from the PSP) in the first the machine has; returns that tier. Tier 4
-// always works: it leaves the image where it is. Runs at the very end of
-// start-up, with every vector hooked and the pop-up defined.
-MemoryTier PlaceResident(MemoryTier highest, uint16_t paragraphs);
+// from the PSP) in the first the machine has; returns that tier. In the
+// EMS tiers the far code goes into expanded memory and `paragraphs` comes
+// back without it. Tier 4 always works: it leaves the image where it is.
+// Runs at the very end of start-up, with every vector hooked and the
+// pop-up defined.
+MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs);
 
 // An upper memory block of at least `paragraphs` for the image, PSP
 // included: DOS's upper memory (DOS 5 and later, link and strategy put back

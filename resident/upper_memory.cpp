@@ -7,8 +7,15 @@
 // own in the block's first paragraph and its PSP behind it; DOS then finds
 // the header it expects when the program stays resident.
 #include "platform/platform.h"
+#include "resident/expanded_memory.h"
 #include "resident/placement.h"
 #include "resident/popup_table.h"
+#include "resident/resident.h"
+
+// rt/com.ld and rt/crt0.S: the far code's size, the paragraph (from the
+// PSP) where the kept image would end without it, and its segment.
+extern "C" char __farcode_size[], __farcode_keep_paragraph[];
+extern "C" uint16_t FarCodeSegment;
 
 uint16_t XmsBlockSegment;
 FarPtr XmsEntry;
@@ -105,15 +112,37 @@ void ReleaseXmsBlock(uint16_t segment)
     CallXms(0x11, dx, bx);
 }
 
-INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t paragraphs)
+INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs)
 {
     uint8_t first = uint8_t(highest) < uint8_t(MemoryTier::EmsUpper) ? uint8_t(MemoryTier::EmsUpper) : uint8_t(highest);
+    bool body = false;   // the far code has gone to expanded memory
     for (uint8_t tier = first; tier < uint8_t(MemoryTier::Conventional); ++tier) {
         UpperBlock block;
-        // The EMS tiers are not built yet: this machine lacks them.
-        if (MemoryTier(tier) == MemoryTier::Upper && TakeUpperBlock(paragraphs, block)) {
-            MoveResidentImage(block, paragraphs);
-            return MemoryTier::Upper;
+        switch (MemoryTier(tier)) {
+        case MemoryTier::EmsUpper:
+        case MemoryTier::EmsConventional:
+            if (!body) {
+                body = PlaceBodyInExpandedMemory(FarCodeSegment, NearOffset(__farcode_size));
+                if (!body) {   // no EMS: on with the whole image
+                    tier = uint8_t(MemoryTier::EmsConventional);
+                    break;
+                }
+                paragraphs = uint16_t(paragraphs - (ResidentParagraphs() - NearOffset(__farcode_keep_paragraph)));
+            }
+            if (MemoryTier(tier) == MemoryTier::EmsConventional) return MemoryTier::EmsConventional;
+            if (TakeUpperBlock(paragraphs, block)) {
+                MoveResidentImage(block, paragraphs);
+                return MemoryTier::EmsUpper;
+            }
+            break;
+        case MemoryTier::Upper:
+            if (TakeUpperBlock(paragraphs, block)) {
+                MoveResidentImage(block, paragraphs);
+                return MemoryTier::Upper;
+            }
+            break;
+        default:
+            break;
         }
     }
     return MemoryTier::Conventional;

@@ -4,6 +4,8 @@
  * segment runs from behind the start-up-only part while the program starts;
  * that part is not needed any more, so first the far code moves down over
  * it, right behind .bss, and the memory kept ends with the far code. The
+ * far code stays where it is when it has gone to expanded memory instead
+ * (resident/expanded_memory.cpp), and is not kept. The
  * move runs with interrupts disabled: a pop-up (already enabled) must not
  * find the far code half moved. DOS does not come back from function 31h;
  * if it ever did, the start-up code that called this has been overwritten,
@@ -26,6 +28,8 @@ StayResident:
     testw   %ax, %ax
     jnz     moved
     movw    $__farcode_size, %cx
+    cmpw    $0, BodyHandle          /* the far code went to expanded memory */
+    jne     1f
     jcxz    1f
     cli
     movw    FarCodeSegment, %ax     /* from here ... */

@@ -3,8 +3,9 @@
 //
 //   orbis-bench [--folder DIR]...
 //
-// For machines without and with upper memory: the conventional and upper
-// memory that ORBISTRAND keeps while resident, where its copy lives, and
+// For machines without and with upper and expanded memory: the
+// conventional and upper memory and the EMS pages that ORBISTRAND keeps
+// while resident, where its copy lives, and
 // whether unloading gives every vector and every free paragraph back; then
 // the instructions it adds per timer tick with no request pending and per
 // keystroke that is not the hot key (each the difference to the same
@@ -24,6 +25,7 @@ struct Machine {
     const char* name;
     emu::UpperMemory upper;
     uint16_t upperParagraphs;
+    emu::EmsKind ems = emu::EmsKind::None;
 };
 
 struct Memory {
@@ -59,6 +61,7 @@ emu::PcConfig Config(const Machine& m, const std::vector<std::string>& folders)
     emu::PcConfig c;
     c.machine.upper = m.upper;
     c.machine.upperParagraphs = m.upperParagraphs;
+    c.machine.ems = m.ems;
     if (!folders.empty()) c.folders = folders;
     return c;
 }
@@ -121,6 +124,7 @@ void Report(const Machine& m, const std::vector<std::string>& folders)
         return;
     }
     Memory resident = FreeMemory(pc);
+    uint16_t emsPages = uint16_t(pc.ExpandedMemory().FreePages());
     uint16_t seg = uint16_t(pc.Vector(0x16) >> 16);
     pc.HotKey();
     pc.Key("d");
@@ -128,6 +132,7 @@ void Report(const Machine& m, const std::vector<std::string>& folders)
     pc.Ticks(2);
     pc.RunCommand("tickwait 0");
     Memory after = FreeMemory(pc);
+    bool emsBack = pc.ExpandedMemory().FreePages() == emu::EmsTotalPages;
     bool vectorsBack = Vectors(pc) == vectors;
 
     uint64_t bareTick, bareKey, tick, key;
@@ -138,9 +143,12 @@ void Report(const Machine& m, const std::vector<std::string>& folders)
     std::printf("  conventional memory taken: %u bytes (%.1f KiB)\n", (before.conventional - resident.conventional) * 16,
                 (before.conventional - resident.conventional) * 16 / 1024.0);
     std::printf("  upper memory taken: %u bytes\n", (before.upper - resident.upper) * 16);
-    std::printf("  after unloading: conventional %s, upper %s, vectors %s\n",
+    if (m.ems != emu::EmsKind::None)
+        std::printf("  EMS pages taken: %u (16 KiB each)\n", unsigned(emu::EmsTotalPages - emsPages));
+    std::printf("  after unloading: conventional %s, upper %s, EMS pages %s, vectors %s\n",
                 after.conventional == before.conventional ? "all back" : "NOT all back",
-                after.upper == before.upper ? "all back" : "NOT all back", vectorsBack ? "all back" : "NOT all back");
+                after.upper == before.upper ? "all back" : "NOT all back", emsBack ? "all back" : "NOT all back",
+                vectorsBack ? "all back" : "NOT all back");
     std::printf("  instructions added per timer tick without a request: %lld\n", (long long)(tick - bareTick));
     std::printf("  instructions added per keystroke (make and break) that is not the hot key: %lld\n",
                 (long long)(key - bareKey));
@@ -164,6 +172,10 @@ int main(int argc, char** argv)
         {"DOS 5.00, DOS=UMB, one upper block of 0FFFh paragraphs (as DOSBox has)", emu::UpperMemory::Dos, 0x1000},
         {"DOS 5.00, DOS=UMB, one upper block of 13FFh paragraphs", emu::UpperMemory::Dos, 0x1400},
         {"DOS 5.00, upper memory only through the XMS driver, 1400h paragraphs", emu::UpperMemory::Xms, 0x1400},
+        {"DOS 5.00, LIM 4.0 EMS (frame E000h), no upper memory", emu::UpperMemory::None, 0, emu::EmsKind::Lim40},
+        {"DOS 5.00, LIM 4.0 EMS and DOS=UMB, 0FFFh paragraphs at D000h (DOSBox's default)", emu::UpperMemory::Dos,
+         0x1000, emu::EmsKind::Lim40},
+        {"DOS 5.00, LIM 3.2 EMS (not used), no upper memory", emu::UpperMemory::None, 0, emu::EmsKind::Lim32},
     };
     for (const Machine& m : machines) Report(m, folders);
     return 0;

@@ -4,9 +4,10 @@
 //
 // --stats adds each file's emulated instructions, virtual time and host
 // time, and, measured in the same run for comparison, the speed of a busy
-// loop without stores (the SPIN fixture at the prompt). --machine sets a machine setting for
-// every file that does not set that key itself (the same files, run on a
-// machine with upper memory: --machine umb=yes).
+// loop without stores (the SPIN fixture at the prompt). --machine sets a
+// machine setting for every file that does not set that key itself (the
+// same files on a machine with upper memory: --machine umb=yes; with
+// expanded memory: --machine ems=yes).
 // Exit status 0 when every expectation of every file held. The programs
 // come from the build folder unless --folder names others.
 #include <chrono>

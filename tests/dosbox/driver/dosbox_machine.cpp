@@ -27,7 +27,7 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
 // the screen shows code page 866. XMS, EMS and the upper memory block as
 // DOSBox has them by default, the upper memory block off on request.
-std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory)
+std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory, bool expandedMemory)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
@@ -44,7 +44,8 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[joystick]\njoysticktype=none\n"
          "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems=true\numb="
+         "[dos]\nxms=true\nems="
+      << (expandedMemory ? "true" : "false") << "\numb="
       << (upperMemory ? "true" : "false")
       << "\nkeyboardlayout=none\n"
          "[autoexec]\n"
@@ -130,7 +131,7 @@ bool DosboxMachine::PrepareDrive(std::string* error)
         *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
         return false;
     }
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory);
+    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }
 

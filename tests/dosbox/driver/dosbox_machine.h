@@ -20,6 +20,7 @@ struct MachineOptions {
     std::string glyphFile;     // calibration cache; made on first use
     int cycles = 20000;        // fixed emulated instructions per millisecond
     bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
+    bool expandedMemory = true;   // [dos] ems: DOSBox's EMS driver (on by default)
     // A screen has settled when it has held still over at least
     // settleFrames screenshots and settleMs with the cursor seen blinking,
     // or over noCursorMs with no cursor: DOSBox turns the cursor on and off

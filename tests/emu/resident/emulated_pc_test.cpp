@@ -5,6 +5,9 @@
 // key to the menu at the prompt, and the memory it keeps.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 #include "emu/pc.h"
 
 namespace {
@@ -257,4 +260,217 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
     ASSERT_TRUE(pc.Key("x"));
     EXPECT_NE(pc.ScreenText().find("EMSUSER OK"), std::string::npos) << pc.ScreenText();
     EXPECT_EQ(pc.ExpandedMemory().Reentries(), 0u);
+}
+
+namespace {
+enum class Kept { All, WithoutFarCode, None };   // of the image, in conventional memory
+struct Placement {
+    const char* what;
+    emu::EmsKind ems;
+    emu::UpperMemory upper;
+    const char* command;
+    uint16_t emsPages;   // taken by ORBISTRAND while resident
+    Kept kept;
+};
+constexpr Placement Placements[] = {
+    {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0: tier 2, the far code in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 2,
+     Kept::WithoutFarCode},
+    {"LIM 3.2 (no 4Fh/50h): tier 4", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 2, Kept::None},
+    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 2,
+     Kept::WithoutFarCode},
+    {"LIM 4.0 and upper memory, /M3", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M3", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
+    {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
+     2, Kept::None},
+};
+
+emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
+{
+    emu::PcConfig config;
+    config.machine.ems = kind;
+    config.machine.upper = upper;
+    return config;
+}
+} // namespace
+
+// The conventional memory kept and the EMS pages taken in each placement
+// (the first row is the whole image); the calculator works from the far
+// code wherever it is, and unloading gives back both.
+TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
+{
+    uint32_t whole = 0;
+    for (const Placement& p : Placements) {
+        SCOPED_TRACE(p.what);
+        emu::Pc pc(WithEms(p.ems, p.upper));
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("tickwait 0"));
+        uint32_t before = pc.FreeParagraphs();
+        ASSERT_TRUE(pc.RunCommand(p.command));
+        EXPECT_EQ(pc.LastExitCode(), 0);
+        uint32_t kept = (before - pc.FreeParagraphs()) * 16;
+        uint16_t pages = uint16_t(emu::EmsTotalPages - pc.ExpandedMemory().FreePages());
+        printf("%s: %u bytes of conventional memory kept, %u EMS pages taken\n", p.what, kept, pages);
+        EXPECT_EQ(pages, p.emsPages);
+        if (&p == &Placements[0]) whole = kept;
+        switch (p.kept) {
+        case Kept::All: EXPECT_EQ(kept, whole); break;
+        case Kept::WithoutFarCode: EXPECT_LT(kept + 16384u, whole); EXPECT_GT(kept, 0u); break;
+        case Kept::None: EXPECT_EQ(kept, 0u); break;
+        }
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("sqrt(2)*2^10");
+        pc.Key("Enter");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.Text(9, 17, 14), "a = 1448.15469");
+        pc.Key("Esc");
+        pc.Key("d");
+        pc.Key("y");
+        pc.Ticks(2);
+        ASSERT_TRUE(pc.RunCommand("tickwait 0"));
+        EXPECT_EQ(pc.FreeParagraphs(), before);
+        EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
+        EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
+    }
+}
+
+// A driver that refuses to save the mapping or to map the body when the
+// hot key comes: no pop-up, a short low beep, the interrupted program's
+// pages and mapping as they were; once the driver works again, so does
+// the hot key.
+TEST(ResidentOnEmulatedPc, RefusedMappingMeansNoPopup)
+{
+    for (uint8_t function : {uint8_t(0x4F), uint8_t(0x50)}) {
+        SCOPED_TRACE(function);
+        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        ASSERT_TRUE(pc.RunCommand("emsuser"));
+        pc.ClearTones();
+        pc.ExpandedMemory().FailFunction(function, 0x80);
+        pc.HotKey();
+        pc.Ticks(3);
+        EXPECT_NE(pc.Text(1, 10, 1), "╒");
+        ASSERT_EQ(pc.Tones().size(), 1u);
+        EXPECT_EQ(pc.Tones()[0], (emu::Tone{220, 60}));
+        pc.ExpandedMemory().FailFunction(0, 0);
+        ASSERT_TRUE(pc.Key("r"));
+        pc.HotKey();
+        pc.Ticks(3);
+        EXPECT_EQ(pc.Text(1, 10, 1), "╒");
+        pc.Key("Esc");
+        ASSERT_TRUE(pc.Key("x"));
+        EXPECT_NE(pc.ScreenText().find("EMSUSER OK"), std::string::npos) << pc.ScreenText();
+    }
+}
+
+// The code ranges (offsets in ORBISTRAND's segment) of the .text sections
+// the link map gives for an object file, within the near part.
+std::vector<std::pair<uint32_t, uint32_t>> TextRanges(const std::string& object)
+{
+    std::ifstream map(emu::DefaultProgramFolder() + "/ORBISTRA.map");
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    std::string line, previous;
+    while (std::getline(map, line)) {
+        bool text = line.rfind(" .text", 0) == 0 || previous.rfind(" .text", 0) == 0;
+        size_t at = line.find("0x");
+        if (text && line.find(object) != std::string::npos && at != std::string::npos) {
+            size_t used = 0;
+            uint32_t start = uint32_t(std::stoul(line.substr(at), &used, 16));
+            uint32_t size = uint32_t(std::stoul(line.substr(line.find("0x", at + used)), nullptr, 16));
+            if (size && start >= 0x100 && start < 0x10000) out.push_back({start, start + size - 1});
+        }
+        previous = line;
+    }
+    return out;
+}
+
+// What the mapping costs a pop-up (hot key, menu, Esc): the instructions
+// run in the body's mapping code and in intcall, with the far code in EMS
+// less without, and those of the interrupt 67h calls from their entry
+// (our wrapper) to the return.
+TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
+{
+    auto mapping = TextRanges("expanded_memory.cpp.o"), intcall = TextRanges("intcall.S.o");
+    ASSERT_FALSE(mapping.empty());
+    ASSERT_EQ(intcall.size(), 1u);
+    uint64_t count[2] = {}, ems = 0;
+    for (int withEms = 0; withEms < 2; ++withEms) {
+        emu::Pc pc(WithEms(withEms ? emu::EmsKind::Lim40 : emu::EmsKind::None));
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+        uint32_t base = (pc.Vector(0x08) >> 16) * 16;
+        std::vector<int> ranges;
+        for (auto [begin, end] : mapping) ranges.push_back(pc.AddCountRange(base + begin, base + end));
+        ranges.push_back(pc.AddCountRange(base + intcall[0].first, base + intcall[0].second));
+        pc.GetCpu().ClearStats();
+        // Esc is waiting before the menu looks for a key: the two runs make
+        // the same calls.
+        pc.KeyDown(ScanLeftShift);
+        pc.KeyDown(ScanC);
+        pc.KeyUp(ScanC);
+        pc.KeyUp(ScanLeftShift);
+        pc.KeyDown(0x01);
+        pc.KeyUp(0x01);
+        ASSERT_TRUE(pc.Settle());
+        EXPECT_GT(pc.Stats(0x10).calls, 0u);   // the menu drew
+        for (int r : ranges) count[withEms] += pc.RangeCount(r);
+        if (withEms) {
+            EXPECT_EQ(pc.Stats(0x67).calls, 3u);   // 4F00h, 50h, 4F01h
+            ems = pc.Stats(0x67).instructions;
+        }
+    }
+    uint64_t added = count[1] - count[0] + ems;
+    printf("instructions the mapping adds to a pop-up: %llu (%llu in the mapping code and intcall, %llu inside "
+           "interrupt 67h up to the driver)\n", (unsigned long long)added, (unsigned long long)(count[1] - count[0]),
+           (unsigned long long)ems);
+    EXPECT_GT(count[1], count[0]);
+    EXPECT_LT(added, 600u);
+}
+
+// ORBISTRAND /U from the prompt unloads the resident copy outside any
+// pop-up: its EMS pages go back at once.
+TEST(ResidentOnEmulatedPc, UnloadFromThePromptFreesThePages)
+{
+    emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages - 2);
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND /U"));
+    EXPECT_EQ(pc.LastExitCode(), 0);
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
+    EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
+}
+
+// A driver that refuses a step of the placement at start-up (the frame,
+// the save size, the pages, the mapping): ORBISTRAND goes on to the next
+// tier, here upper memory, takes no EMS page and works.
+TEST(ResidentOnEmulatedPc, RefusalsAtStartUpFallToTheNextTier)
+{
+    for (uint8_t function : {uint8_t(0x41), uint8_t(0x4F), uint8_t(0x43), uint8_t(0x50)}) {
+        SCOPED_TRACE(function);
+        emu::Pc pc(WithEms(emu::EmsKind::Lim40, emu::UpperMemory::Dos));
+        ASSERT_TRUE(pc.Boot());
+        pc.ExpandedMemory().FailFunction(function, 0x80);
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        EXPECT_EQ(pc.LastExitCode(), 0);
+        EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);
+        EXPECT_EQ(pc.ExpandedMemory().OpenHandles(), 1);
+        EXPECT_GE(pc.Vector(0x16) >> 16, 0xA000u);   // the whole image in the upper block
+        pc.ExpandedMemory().FailFunction(0, 0);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("6*7");
+        pc.Key("Enter");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.Text(9, 17, 6), "a = 42");
+        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 1u : 0u);   // no mapping at pop-up time
+        pc.Key("Esc");
+        pc.Key("Esc");
+    }
 }
