@@ -155,7 +155,31 @@ bool DosboxXMachine::Start(const MachineOptions& options, std::string* error)
     }
     workDir_ = tmpl;
     SetScratchFolder(workDir_);
-    if (!PrepareDrive(error) || !StartNode(error)) return false;
+    if (!PrepareDrive(error)) return false;
+    // DOSBox-X's WebAssembly build now and then dies while it boots
+    // ("RuntimeError: unreachable" before the first prompt, seen about once
+    // in 300 starts on a loaded machine). Nothing of the scenario has run
+    // then, so such a start is made again, at most three times in all; any
+    // other failure to start is reported at once.
+    for (int attempt = 1;; ++attempt) {
+        std::string why;
+        if (Boot(&why)) return true;
+        bool died = why.find("DOSBox-X has ended") != std::string::npos ||
+                    why.find("DOSBox-X did not start") != std::string::npos;
+        StopNode();
+        if (!died || attempt == 3) {
+            *error = why;
+            return false;
+        }
+        fprintf(stderr, "DOSBox-X ended while starting (start %d of 3); starting it again\n", attempt);
+    }
+}
+
+// Starts node with DOSBox-X and waits for the prompt where the scenarios
+// begin.
+bool DosboxXMachine::Boot(std::string* error)
+{
+    if (!StartNode(error)) return false;
     // The autoexec ends with CLS, which leaves DOSBox-X's prompt on row 1;
     // a CLS typed at the prompt leaves it on row 2 (the shell writes an empty
     // line first), where DOSBox's stands after CLS: the scenarios start there.

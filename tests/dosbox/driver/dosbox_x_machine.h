@@ -45,6 +45,7 @@ public:
 
 private:
     bool PrepareDrive(std::string* error);
+    bool Boot(std::string* error);
     bool StartNode(std::string* error);
     void StopNode();
     bool Calibrate(std::string* error);
