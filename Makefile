@@ -8,7 +8,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build build-asan run test soak clean
+.PHONY: all setup build build-asan run test soak web web-serve clean
 
 all: build
 
@@ -36,6 +36,13 @@ test: build build-asan
 	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE dosbox
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# ORBISTRAND in a web page (build/web/), and a server for it on localhost.
+web: build
+	@cmake --build $(BUILD) --target web
+
+web-serve: web
+	@node web/serve.js $(BUILD)/web 8000
 
 # Long randomized runs, not part of make test (tests/soak/README.md): the
 # formula fuzz under the sanitizers, the 16-bit engine against the host's,

@@ -14,7 +14,8 @@
 #
 # orbis_scenario_tests(<machine>[:<setup>] COMMAND <runner> [<arg>...] [PROPERTIES <name> <value>...])
 #   For every file whose machines line lists that name, the test
-#   <machine>_<file name> (or <machine>_<file name>_<setup>) running
+#   <machine>_<file name> (or <machine>_<file name>_<setup>; a - in the
+#   machine's name becomes _, dosbox_x_<file>) running
 #   "<runner> <arg>... <file>", labelled <machine>, with the ctest
 #   PROPERTIES given (which may set other LABELS).
 #
@@ -62,8 +63,10 @@ function(orbis_scenario_tests machine)
     orbis_scenario_machines(${file} machines)
     if(machine IN_LIST machines)
       get_filename_component(name ${file} NAME_WE)
-      add_test(NAME ${base}_${name}${setup} COMMAND ${arg_COMMAND} ${file})
-      set_tests_properties(${base}_${name}${setup} PROPERTIES LABELS ${base} ${arg_PROPERTIES})
+      # A test name keeps to letters, digits and _ (dosbox-x: dosbox_x_<file>).
+      string(REPLACE "-" "_" test ${base}_${name}${setup})
+      add_test(NAME ${test} COMMAND ${arg_COMMAND} ${file})
+      set_tests_properties(${test} PROPERTIES LABELS ${base} ${arg_PROPERTIES})
     endif()
   endforeach()
 endfunction()

@@ -32,6 +32,7 @@
 #include <unicorn/unicorn.h>
 #include <bitset>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #if UC_API_MAJOR == 2 && UC_API_MINOR == 0 && UC_API_PATCH == 1
@@ -52,6 +53,8 @@ struct CodePages {
     std::bitset<Pages> code;
 };
 
+// Every CPU's pages; CPUs may run on several threads, each its own.
+std::mutex lock;
 std::vector<CodePages*>& All()
 {
     static std::vector<CodePages*> all;
@@ -60,6 +63,7 @@ std::vector<CodePages*>& All()
 
 CodePages* Find(uc_struct* uc)
 {
+    std::lock_guard<std::mutex> hold(lock);
     for (CodePages* p : All())
         if (p->uc == uc) return p;
     return nullptr;
@@ -77,15 +81,16 @@ bool Enabled() { return false; }
 
 void Attach(uc_struct* uc)
 {
-    if (!Find(uc)) {
-        CodePages* p = new CodePages;
-        p->uc = uc;
-        All().push_back(p);
-    }
+    if (Find(uc)) return;
+    CodePages* p = new CodePages;
+    p->uc = uc;
+    std::lock_guard<std::mutex> hold(lock);
+    All().push_back(p);
 }
 
 void Detach(uc_struct* uc)
 {
+    std::lock_guard<std::mutex> hold(lock);
     auto& all = All();
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i]->uc == uc) {

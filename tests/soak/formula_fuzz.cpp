@@ -1,8 +1,10 @@
 // Formula fuzz: random and mutated formulas through the host engine (run
 // from the sanitizer build, where any stray read or write ends the run).
 // Every answer keeps the engine's promises:
-//   - a code from 0 to 15; a true result only with code 0, code 0 only with
-//     a true result;
+//   - a code from 0 to 15; code 0 only with a true result, a true result
+//     only with code 0 except in the one case the engine is made for: a
+//     final value above 1E38 whose text is not a literal keeps the literal
+//     test's code (the callers judge by the code and refuse it);
 //   - the same answer (code and bits) when asked twice;
 //   - no NaN stored;
 //   - no value above 1E38 in magnitude that the editor would store: only a
@@ -70,7 +72,7 @@ void RandomVariables(Generator& g)
 }
 
 struct Counts {
-    uint64_t formulas = 0, successes = 0, failures = 0;
+    uint64_t formulas = 0, successes = 0, failures = 0, aboveLimit = 0;   // true, a code, above 1E38
 };
 
 // One worker's share; a broken promise is reported and ends the worker.
@@ -95,16 +97,18 @@ bool Fuzz(uint32_t seed, uint64_t count, Counts& c)
         ++c.formulas;
         std::string why;
         if (c1 > ErrLastCode) why = "code " + std::to_string(c1);
-        else if (ok1 != (c1 == 0)) why = "result and code disagree";
+        else if (c1 == 0 && !ok1) why = "code 0 with a false result";
+        else if (ok1 && c1 != 0 && !(std::fabs(AsDouble(v1)) > 1e38)) why = "a true result with a code";
         else if (ok1 != ok2 || c1 != c2 || (ok1 && v1.bits != v2.bits)) why = "a second answer differs";
         else if (ok1 && std::isnan(AsDouble(v1))) why = "NaN stored";
-        else if (ok1 && std::fabs(AsDouble(v1)) > 1e38 && !BareLiteral(f)) why = "stored value above 1E38";
+        else if (ok1 && c1 == 0 && std::fabs(AsDouble(v1)) > 1e38 && !BareLiteral(f)) why = "stored value above 1E38";
         if (!why.empty()) {
             std::fprintf(stderr, "formula fuzz: %s: \"%s\" (code %u, value %.17g)\n", why.c_str(), f.c_str(), c1,
                          AsDouble(v1));
             return false;
         }
-        if (ok1) ++c.successes;
+        if (ok1 && c1 != 0) ++c.aboveLimit;
+        if (ok1 && c1 == 0) ++c.successes;
         else ++c.failures;
     }
     return true;
@@ -145,11 +149,14 @@ TEST(Soak, FormulaFuzz)
             sum.formulas += c.formulas;
             sum.successes += c.successes;
             sum.failures += c.failures;
+            sum.aboveLimit += c.aboveLimit;
         }
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("formula fuzz: %llu formulas checked (%llu with a value, %llu refused) in %.1f s\n",
-                (unsigned long long)sum.formulas, (unsigned long long)sum.successes, (unsigned long long)sum.failures, s);
+    std::printf("formula fuzz: %llu formulas checked (%llu with a value, %llu refused, of them %llu true with the "
+                "code of a final value above 1E38) in %.1f s\n",
+                (unsigned long long)sum.formulas, (unsigned long long)sum.successes, (unsigned long long)sum.failures,
+                (unsigned long long)sum.aboveLimit, s);
     EXPECT_EQ(sum.formulas, total);
     EXPECT_GT(sum.successes, total / 20);   // the grammar reaches the arithmetic
 }

@@ -98,6 +98,9 @@ TEST(Soak, LoadAndUnload)
 struct PopupFigures {
     int hotKeys = 0, menus = 0, agedOut = 0;
     int visits[4] = {};
+    // Where the hot keys and the menus came: between SOAKCHK's moments, then
+    // in each of its five kinds.
+    int pressedIn[6] = {}, menuIn[6] = {};
     uint64_t instructions = 0;
 };
 
@@ -136,6 +139,7 @@ public:
         ASSERT_TRUE(pc_->RunClocks(Pick(6 * 65536) + 1));
         scenario::ScreenImage before = pc_->Screen();
         ++f.hotKeys;
+        ++f.pressedIn[Moment()];
         pc_->KeyDown(scenario::ScanLeftShift);
         pc_->KeyDown(scenario::ScanC);
         pc_->KeyUp(scenario::ScanC);
@@ -147,6 +151,7 @@ public:
             return;
         }
         ++f.menus;
+        ++f.menuIn[Moment()];
         pc_->Settle();
         // Each key only while the pop-up is open: Esc in the window closes it,
         // and a key after that would reach SOAKCHK.
@@ -207,6 +212,8 @@ public:
     }
 
 private:
+    // SOAKCHK's moment under way (0040:00F0).
+    int Moment() const { return pc_->GetMachine().Read8(0x4F0) % 6; }
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
     bool SameScreen(const scenario::ScreenImage& s) const
     {
@@ -248,6 +255,10 @@ TEST(Soak, RandomPopups)
                     "formulas %d, D then N %d, random keys %d\n",
                     m.major, m.minor, m.diskTicks, f.hotKeys, f.menus, f.agedOut, f.visits[0], f.visits[1],
                     f.visits[2], f.visits[3]);
+        for (int k = 0; k < 6; ++k) {
+            total.pressedIn[k] += f.pressedIn[k];
+            total.menuIn[k] += f.menuIn[k];
+        }
         total.hotKeys += f.hotKeys;
         total.menus += f.menus;
         total.agedOut += f.agedOut;
@@ -257,6 +268,11 @@ TEST(Soak, RandomPopups)
     std::printf("random pop-ups: %d hot keys, %d menus, %d aged out while a service was busy; "
                 "%.0f million instructions in %.1f s\n",
                 total.hotKeys, total.menus, total.agedOut, double(total.instructions) / 1e6, s);
+    const char* const kinds[6] = {"between calls", "INT 16h", "INT 28h", "DOS 0Bh", "INT 13h", "a busy loop"};
+    for (int k = 0; k < 6; ++k)
+        std::printf("  %-13s: %4d hot keys pressed, %4d menus came\n", kinds[k], total.pressedIn[k], total.menuIn[k]);
+    // Hot keys came in every kind of moment.
+    for (int k = 1; k < 6; ++k) EXPECT_GT(total.pressedIn[k], 0) << kinds[k];
 }
 
 } // namespace

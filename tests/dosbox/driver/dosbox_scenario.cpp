@@ -1,8 +1,10 @@
 // orbis-dosbox-scenario: runs scenario files against ORBISTRA.COM in DOSBox
-// (scripts/scenario --dosbox).
+// (scripts/scenario --dosbox), or with --dosbox-x in DOSBox-X under node
+// (scripts/scenario --dosbox-x).
 //
-//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v] [--screenshot PNG] FILE...
-//   orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate
+//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]
+//                         [--screenshot PNG] FILE...
+//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
 // the .COM files of DIR (the build folder unless given) on drive C: under
@@ -15,11 +17,12 @@
 // has passed.
 //
 // --calibrate learns the glyphs afresh from GLYPHS.COM's screen and writes
-// them to the glyph file (by default dosbox-glyphs.txt in DIR); a scenario
+// them to the glyph file (by default dosbox-glyphs.txt in DIR, for DOSBox-X
+// dosbox-x-glyphs.txt: its font is another); a scenario
 // run makes that file itself when it is missing.
 //
-// --no-umb runs DOSBox without its upper memory block ([dos] umb=false),
-// --no-ems without its EMS driver ([dos] ems=false).
+// --no-umb runs DOSBox (or DOSBox-X) without its upper memory block
+// ([dos] umb=false), --no-ems without its EMS driver ([dos] ems=false).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +31,7 @@
 
 #include "emu/scenario/scenario.h"
 #include "tests/dosbox/driver/dosbox_target.h"
+#include "tests/dosbox/driver/dosbox_x_target.h"
 #include "tests/dosbox/driver/process.h"
 
 using namespace dosbox;
@@ -37,8 +41,8 @@ namespace {
 struct Options {
     MachineOptions machine;
     unsigned timeoutSeconds = 120;
-    bool calibrate = false, verbose = false;
-    std::string screenshot;   // a PNG of the screen after the file's last step
+    bool calibrate = false, verbose = false, dosboxX = false;
+    std::string screenshot;   // a PNG of the screen after the file's last step (DOSBox)
     std::vector<std::string> files;
 };
 
@@ -51,6 +55,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--glyphs" && more) o->machine.glyphFile = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "--calibrate") o->calibrate = true;
+        else if (a == "--dosbox-x") o->dosboxX = true;
         else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "--no-ems") o->machine.expandedMemory = false;   // DOSBox's [dos] ems=false
@@ -65,13 +70,21 @@ int Calibrate(const Options& o)
 {
     InstallCleanup(o.timeoutSeconds);
     unlink(o.machine.glyphFile.c_str());
-    DosboxMachine machine;
     std::string error;
-    if (!machine.Start(o.machine, &error)) {
-        fprintf(stderr, "calibration in DOSBox failed: %s\n", error.c_str());
+    bool started = false;
+    if (o.dosboxX) {
+        DosboxXMachine machine;
+        started = machine.Start(o.machine, &error);
+    } else {
+        DosboxMachine machine;
+        started = machine.Start(o.machine, &error);
+    }
+    const char* name = o.dosboxX ? "DOSBox-X" : "DOSBox";
+    if (!started) {
+        fprintf(stderr, "calibration in %s failed: %s\n", name, error.c_str());
         return 1;
     }
-    printf("glyphs and colours of DOSBox's font written to %s\n", o.machine.glyphFile.c_str());
+    printf("glyphs and colours of %s's font written to %s\n", name, o.machine.glyphFile.c_str());
     return 0;
 }
 
@@ -85,8 +98,8 @@ bool RunFile(const Options& o, const std::string& file)
     }
     // A file for other machines, or a step DOSBox cannot do, fails the file
     // by name before DOSBox starts; it is never passed over.
-    if (!s.RunsOn("dosbox")) {
-        fprintf(stderr, "%s\n", s.NotFor("dosbox").c_str());
+    if (!s.RunsOn(o.dosboxX ? "dosbox-x" : "dosbox")) {
+        fprintf(stderr, "%s\n", s.NotFor(o.dosboxX ? "dosbox-x" : "dosbox").c_str());
         return false;
     }
     for (const scenario::Step& step : s.steps) {
@@ -97,16 +110,26 @@ bool RunFile(const Options& o, const std::string& file)
             return false;
         }
     }
-    DosboxTarget target(o.machine);
     std::string log;
-    bool ok = scenario::RunScenario(s, target, log, o.verbose);
-    if (ok && !target.Trouble().empty()) {
-        log += file + ": DOSBox driver: " + target.Trouble() + "\n";
-        ok = false;
-    }
-    if (ok && !o.screenshot.empty() && !target.SaveScreenshot(o.screenshot, &error)) {
-        log += file + ": screenshot: " + error + "\n";
-        ok = false;
+    bool ok;
+    if (o.dosboxX) {
+        DosboxXTarget target(o.machine);
+        ok = scenario::RunScenario(s, target, log, o.verbose);
+        if (ok && !target.Trouble().empty()) {
+            log += file + ": DOSBox-X driver: " + target.Trouble() + "\n";
+            ok = false;
+        }
+    } else {
+        DosboxTarget target(o.machine);
+        ok = scenario::RunScenario(s, target, log, o.verbose);
+        if (ok && !target.Trouble().empty()) {
+            log += file + ": DOSBox driver: " + target.Trouble() + "\n";
+            ok = false;
+        }
+        if (ok && !o.screenshot.empty() && !target.SaveScreenshot(o.screenshot, &error)) {
+            log += file + ": screenshot: " + error + "\n";
+            ok = false;
+        }
     }
     fputs(log.c_str(), ok ? stdout : stderr);
     return ok;
@@ -118,19 +141,21 @@ int main(int argc, char** argv)
     Options o;
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
-        fprintf(stderr, "usage: orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
+        fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
                         "                             [--screenshot PNG] FILE...\n"
-                        "       orbis-dosbox-scenario [--com-dir DIR] [--glyphs FILE] --calibrate\n");
+                        "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }
-    if (o.machine.glyphFile.empty()) o.machine.glyphFile = o.machine.comDir + "/dosbox-glyphs.txt";
+    if (o.machine.glyphFile.empty())
+        o.machine.glyphFile = o.machine.comDir + (o.dosboxX ? "/dosbox-x-glyphs.txt" : "/dosbox-glyphs.txt");
     if (o.calibrate) return Calibrate(o);
     bool all = true;
     for (auto& file : o.files) {
         InstallCleanup(o.timeoutSeconds);   // each file has its own limit
         long long start = NowMs();
         bool ok = RunFile(o, file);          // DOSBox and Xvfb end with the target
-        printf("%s %s (%.1f s in DOSBox)\n", ok ? "PASS" : "FAIL", file.c_str(), double(NowMs() - start) / 1000);
+        printf("%s %s (%.1f s in %s)\n", ok ? "PASS" : "FAIL", file.c_str(), double(NowMs() - start) / 1000,
+               o.dosboxX ? "DOSBox-X" : "DOSBox");
         fflush(stdout);
         all &= ok;
     }

@@ -108,6 +108,37 @@ pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log, i
     return pid;
 }
 
+pid_t SpawnPiped(const std::vector<std::string>& argv, const std::string& log, int* toChild, int* fromChild)
+{
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return -1;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        return -1;
+    }
+    if (pid == 0) {
+        PrepareChild();
+        int err = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        if (err >= 0) dup2(err, 2);
+        ExecChild(argv);
+    }
+    setpgid(pid, pid);
+    Register(pid);
+    close(in[0]);
+    close(out[1]);
+    *toChild = in[1];
+    *fromChild = out[0];
+    return pid;
+}
+
 void KillGroup(pid_t pid)
 {
     if (pid <= 0) return;

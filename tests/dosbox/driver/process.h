@@ -15,6 +15,11 @@ namespace dosbox {
 // `keepFd`, when not -1, stays open in the child under the same number.
 pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1);
 
+// As SpawnGroup, with the child's standard input and output on pipes: `toChild`
+// gets the end to write to, `fromChild` the end to read from (both close on
+// exec); standard error goes to `log`.
+pid_t SpawnPiped(const std::vector<std::string>& argv, const std::string& log, int* toChild, int* fromChild);
+
 // Kills the whole group of a child started by SpawnGroup and reaps it.
 void KillGroup(pid_t pid);
 
