@@ -1,5 +1,5 @@
 // Interrupt 67h: the LIM functions, one handler per function as the
-// specification of the interface numbers them.
+// LIM EMS standard numbers them.
 #include "emu/ems.h"
 #include <algorithm>
 #include <cstring>
