@@ -37,6 +37,17 @@ std::vector<uint32_t> Vectors(const emu::Pc& pc)
 
 bool MenuShown(const emu::Pc& pc) { return pc.Text(1, 10, 1) == "╒"; }
 
+// The hot key, then unloading chosen in the menu and confirmed.
+void AskToUnload(emu::Pc& pc)
+{
+    pc.HotKey();
+    pc.Ticks(3);
+    ASSERT_TRUE(MenuShown(pc)) << pc.ScreenText();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Ticks(2);
+}
+
 // 100 times: ORBISTRAND loaded, a second copy refused, unloading refused
 // while HOOKVEC holds interrupt 09h, then unloaded: every vector and all
 // free memory exactly as before the first load.
@@ -61,12 +72,7 @@ TEST(Soak, LoadAndUnload)
         ASSERT_TRUE(ScreenHas(pc, "ORBISTRAND уже загружен...")) << pc.ScreenText();
 
         ASSERT_TRUE(pc.RunCommand("hookvec 09", &error)) << error;
-        pc.HotKey();
-        pc.Ticks(3);
-        ASSERT_TRUE(MenuShown(pc)) << pc.ScreenText();
-        pc.Key("d");
-        pc.Key("y");
-        pc.Ticks(2);
+        ASSERT_NO_FATAL_FAILURE(AskToUnload(pc));
         ASSERT_TRUE(ScreenHas(pc, "ORBISTRAND не выгружается")) << pc.ScreenText();
         pc.Key("Space");
         pc.Key("Esc");
@@ -75,12 +81,7 @@ TEST(Soak, LoadAndUnload)
         pc.Ticks(2);
         ASSERT_TRUE(ScreenHas(pc, "HOOKVEC 09: restored")) << pc.ScreenText();
 
-        pc.HotKey();
-        pc.Ticks(3);
-        ASSERT_TRUE(MenuShown(pc)) << pc.ScreenText();
-        pc.Key("d");
-        pc.Key("y");
-        pc.Ticks(2);
+        ASSERT_NO_FATAL_FAILURE(AskToUnload(pc));
         ASSERT_TRUE(pc.RunCommand("tickwait 0", &error)) << error;
         ASSERT_EQ(pc.FreeParagraphs(), free);
         ASSERT_EQ(pc.LargestFreeBlock(), largest);
