@@ -1,5 +1,6 @@
 #include "tests/dosbox/driver/dosbox_target.h"
 
+#include "tests/dosbox/driver/exit_code.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 
@@ -48,19 +49,6 @@ constexpr const char* ShellKeyGap = "0.01";
 // How long CLS may take to give back the prompt on a clear screen.
 constexpr int ClsBoundMs = 15000;
 
-// The line DOSBox's ECHO writes when the exit code is `code`; the typed
-// command holds the same words, but never from column 1.
-std::string ExitMarker(int code) { return "exit code " + std::to_string(code); }
-
-bool ShowsLine(const scenario::ScreenImage& screen, const std::string& text)
-{
-    for (int row = 1; row <= screen.rows; ++row) {
-        std::string line = screen.RowText(row);
-        if (line.compare(0, text.size(), text) == 0 && line.find_first_not_of(' ', text.size()) == std::string::npos)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 std::string DosboxTarget::Refusal(const scenario::Step& step)
@@ -163,16 +151,13 @@ bool DosboxTarget::ShellCommand(const std::string& line, std::string& error)
     return ok;
 }
 
-// DOS keeps the last program's exit code for IF ERRORLEVEL N, which holds
-// for every code from N up: the pair of tests singles out one code. The
-// answer is cleared away with CLS, which leaves the screen as at the start.
-// On a mismatch the screen stays, showing the command and no answer.
+// DOSBox's shell is asked with IF ERRORLEVEL (exit_code.h). The answer is
+// cleared away with CLS, which leaves the screen as at the start. On a
+// mismatch the screen stays, showing the command and no answer.
 bool DosboxTarget::ExitCodeIs(int code, std::string& why)
 {
-    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
-                          std::to_string(code + 1) + " echo " + ExitMarker(code);
-    if (!ShellCommand(command, why)) return false;
-    if (!ShowsLine(Screen(), ExitMarker(code))) {
+    if (!ShellCommand(ExitCodeCommand(code), why)) return false;
+    if (!ShowsExitCode(Screen(), code)) {
         why = "DOSBox's IF ERRORLEVEL does not find exit code " + std::to_string(code);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tests/dosbox/driver/dosbox_x_target.h"
 
 #include "tests/dosbox/driver/dosbox_target.h"
+#include "tests/dosbox/driver/exit_code.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 
@@ -100,18 +101,8 @@ bool DosboxXTarget::RunCommand(const std::string& line, std::string& error)
 // (DOSBox-X's prompt then stands on row 1).
 bool DosboxXTarget::ExitCodeIs(int code, std::string& why)
 {
-    std::string marker = "exit code " + std::to_string(code);
-    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
-                          std::to_string(code + 1) + " echo " + marker;
-    if (!RunCommand(command, why)) return false;
-    scenario::ScreenImage screen = Screen();
-    bool shown = false;
-    for (int row = 1; row <= screen.rows && !shown; ++row) {
-        std::string line = screen.RowText(row);
-        shown = line.compare(0, marker.size(), marker) == 0 &&
-                line.find_first_not_of(' ', marker.size()) == std::string::npos;
-    }
-    if (!shown) {
+    if (!RunCommand(ExitCodeCommand(code), why)) return false;
+    if (!ShowsExitCode(Screen(), code)) {
         why = "DOSBox-X's IF ERRORLEVEL does not find exit code " + std::to_string(code);
         return false;
     }
