@@ -14,7 +14,6 @@
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
-#include "tests/dosbox/driver/settling.h"
 #include "tests/dosbox/driver/work_drive.h"
 
 namespace dosbox {
@@ -265,22 +264,9 @@ bool DosboxMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots into `run` until the screen has settled (MachineOptions).
-bool DosboxMachine::Watch(StillScreen* run, std::string* error)
-{
-    return WatchScreen(options_, [this](Image* image, std::string* e) { return Capture(image, e); }, "DOSBox", run, error);
-}
-
-bool DosboxMachine::Settle(std::string* error)
-{
-    StillScreen run;
-    return Watch(&run, error) && ReadSettled(glyphs_, std::move(run), &screen_, &settled_, error);
-}
-
 bool DosboxMachine::SettleAfterKeys(bool* changed, std::string* error)
 {
-    auto capture = [this](Image* image, std::string* e) { return Capture(image, e); };
-    if (!AwaitChange(options_, capture, settled_, changed, error)) return false;
+    if (!AwaitChange(changed, error)) return false;
     if (!*changed && options_.verbose)
         fprintf(stderr, "  (no change on the screen within %d ms of the keys)\n", options_.changeBoundMs);
     return Settle(error);

@@ -1,8 +1,6 @@
 #include "tests/dosbox/driver/dosbox_target.h"
 
 #include "tests/dosbox/driver/exit_code.h"
-#include "tests/dosbox/driver/process.h"
-#include "tests/dosbox/driver/screen_reader.h"
 
 namespace dosbox {
 namespace {
@@ -50,36 +48,6 @@ constexpr const char* ShellKeyGap = "0.01";
 constexpr int ClsBoundMs = 15000;
 
 } // namespace
-
-std::string DosboxTarget::Refusal(const scenario::Step& step)
-{
-    using scenario::StepKind;
-    switch (step.kind) {
-    case StepKind::Tone:
-    case StepKind::NoTone:
-        return "DOSBox cannot tell which tones its speaker sounded";
-    case StepKind::Machine:
-        for (auto& [key, value] : step.machine.values) {
-            scenario::MachineSettings defaults;
-            if (defaults.Get(key) != value)
-                return key + "=" + value + ": DOSBox is one machine, DOS 5.00 on a colour VGA in mode 3 "
-                       "with its own mouse driver and an idle disk";
-        }
-        return "";
-    default:
-        return "";
-    }
-}
-
-bool DosboxTarget::Start(const scenario::MachineSettings& settings, std::string& error)
-{
-    scenario::Step machine;
-    machine.kind = scenario::StepKind::Machine;
-    machine.machine = settings;
-    error = Refusal(machine);
-    if (!error.empty()) return false;
-    return machine_.Start(options_, &error);
-}
 
 void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
 {
@@ -133,16 +101,6 @@ void DosboxTarget::Type(const std::string& text)
     Settle();
 }
 
-bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
-{
-    Type(line);
-    KeyDown(0x1C, false);
-    KeyUp(0x1C, false);
-    Settle();
-    error = trouble_;
-    return trouble_.empty();
-}
-
 bool DosboxTarget::ShellCommand(const std::string& line, std::string& error)
 {
     keyGap_ = ShellKeyGap;
@@ -169,44 +127,12 @@ bool DosboxTarget::ExitCodeIs(int code, std::string& why)
     return true;
 }
 
-void DosboxTarget::Settle()
+bool DosboxTarget::SendQueued(bool* sent, std::string* error)
 {
-    // After the first trouble nothing more is sent or waited for: the next
-    // check fails at once and reports it.
-    if (!trouble_.empty()) {
-        pending_.clear();
-        return;
-    }
-    std::string error;
-    bool sent = !pending_.empty();
-    if (sent) {
-        bool ok = machine_.SendKeys(pending_, &error);
-        pending_.clear();
-        if (!ok) {
-            if (trouble_.empty()) trouble_ = error;
-            return;
-        }
-    }
-    bool changed = true;
-    bool settled = sent ? machine_.SettleAfterKeys(&changed, &error) : machine_.Settle(&error);
-    if (!settled && trouble_.empty()) trouble_ = error;
-}
-
-void DosboxTarget::Ticks(int n)
-{
-    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
-    Settle();
-}
-
-scenario::ScreenImage DosboxTarget::Screen()
-{
-    return ReadScreen(machine_.Glyphs(), machine_.Screen());
-}
-
-std::vector<scenario::ToneRecord> DosboxTarget::TakeTones(bool& supported)
-{
-    supported = false;   // and the steps that ask are refused beforehand
-    return {};
+    *sent = !pending_.empty();
+    bool ok = !*sent || machine_.SendKeys(pending_, error);
+    pending_.clear();
+    return ok;
 }
 
 std::string DosboxTarget::Diagnostics()

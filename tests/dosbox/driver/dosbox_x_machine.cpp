@@ -15,7 +15,6 @@
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
-#include "tests/dosbox/driver/settling.h"
 #include "tests/dosbox/driver/work_drive.h"
 
 namespace dosbox {
@@ -417,25 +416,11 @@ bool DosboxXMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots into `run` until the screen has settled, by the same
-// measure as DOSBox's (MachineOptions).
-bool DosboxXMachine::Watch(StillScreen* run, std::string* error)
-{
-    return WatchScreen(options_, [this](Image* image, std::string* e) { return Capture(image, e); }, "DOSBox-X", run, error);
-}
-
-bool DosboxXMachine::Settle(std::string* error)
-{
-    StillScreen run;
-    return Watch(&run, error) && ReadSettled(glyphs_, std::move(run), &screen_, &settled_, error);
-}
-
 // As DOSBox's: waits for the keys' change on the screen (or three blinks of
 // the cursor), at most changeBoundMs, then settles.
 bool DosboxXMachine::SettleAfterKeys(bool* changed, std::string* error)
 {
-    auto capture = [this](Image* image, std::string* e) { return Capture(image, e); };
-    return AwaitChange(options_, capture, settled_, changed, error) && Settle(error);
+    return AwaitChange(changed, error) && Settle(error);
 }
 
 std::string DosboxXMachine::LogTail() const
