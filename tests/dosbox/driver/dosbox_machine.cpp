@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/machine_config.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 #include "tests/dosbox/driver/work_drive.h"
@@ -33,19 +34,8 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
       << work << "/mapper.map\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-         "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
-      << cycles
-      << "\n[mixer]\nnosound=true\n"
-         "[midi]\nmpu401=none\nmididevice=none\n"
-         "[sblaster]\nsbtype=none\noplmode=none\n"
-         "[gus]\ngus=false\n"
-         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-         "[joystick]\njoysticktype=none\n"
-         "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems="
-      << (expandedMemory ? "true" : "false") << "\numb="
-      << (upperMemory ? "true" : "false")
-      << "\nkeyboardlayout=none\n"
+      << PlainMachineSections(cycles, upperMemory, expandedMemory)
+      << "keyboardlayout=none\n"
          "[autoexec]\n"
          "mount c \""
       << drive

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/machine_config.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 #include "tests/dosbox/driver/work_drive.h"
@@ -41,19 +42,8 @@ std::string Config(int cycles, bool upperMemory, bool expandedMemory)
     c << "[sdl]\nautolock=false\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\n"
-         "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
-      << cycles
-      << "\n[mixer]\nnosound=true\n"
-         "[midi]\nmpu401=none\nmididevice=none\n"
-         "[sblaster]\nsbtype=none\noplmode=none\n"
-         "[gus]\ngus=false\n"
-         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-         "[joystick]\njoysticktype=none\n"
-         "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems="
-      << (expandedMemory ? "true" : "false") << "\numb="
-      << (upperMemory ? "true" : "false")
-      << "\nkeyboardlayout=ru\n"
+      << PlainMachineSections(cycles, upperMemory, expandedMemory)
+      << "keyboardlayout=ru\n"
          "[autoexec]\n"
          "mount c c\nc:\ncls\n";
     return c.str();
