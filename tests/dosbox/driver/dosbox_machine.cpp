@@ -6,17 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
 #include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/machine_config.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
-
-namespace fs = std::filesystem;
+#include "tests/dosbox/driver/work_drive.h"
 
 namespace dosbox {
 namespace {
@@ -35,19 +34,8 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
       << work << "/mapper.map\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-         "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
-      << cycles
-      << "\n[mixer]\nnosound=true\n"
-         "[midi]\nmpu401=none\nmididevice=none\n"
-         "[sblaster]\nsbtype=none\noplmode=none\n"
-         "[gus]\ngus=false\n"
-         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-         "[joystick]\njoysticktype=none\n"
-         "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems="
-      << (expandedMemory ? "true" : "false") << "\numb="
-      << (upperMemory ? "true" : "false")
-      << "\nkeyboardlayout=none\n"
+      << PlainMachineSections(cycles, upperMemory, expandedMemory)
+      << "keyboardlayout=none\n"
          "[autoexec]\n"
          "mount c \""
       << drive
@@ -55,29 +43,12 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
     return c.str();
 }
 
-// A DOS 8.3 name for a build file: a name longer than eight letters is cut,
-// as DOS itself cuts it.
-std::string DosName(const std::string& name)
-{
-    size_t dot = name.rfind('.');
-    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (base.size() > 8) base.resize(8);
-    if (ext.size() > 4) ext.resize(4);
-    return base + ext;
-}
-
 } // namespace
 
 bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
 {
     options_ = options;
-    char tmpl[] = "/tmp/orbis-dosbox-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        *error = std::string("cannot make a temporary folder: ") + strerror(errno);
-        return false;
-    }
-    workDir_ = tmpl;
-    SetScratchFolder(workDir_);
+    if (!MakeWorkDir("/tmp/orbis-dosbox-XXXXXX", &workDir_, error)) return false;
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
     if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
@@ -113,24 +84,7 @@ bool DosboxMachine::AwaitClearPrompt(int boundMs, std::string* error)
 bool DosboxMachine::PrepareDrive(std::string* error)
 {
     std::string drive = workDir_ + "/c";
-    std::error_code ec;
-    fs::create_directory(drive, ec);
-    bool program = false, glyphs = false;
-    for (auto& entry : fs::directory_iterator(options_.comDir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() < 5 || name.substr(name.size() - 4) != ".COM") continue;
-        fs::copy_file(entry.path(), drive + "/" + DosName(name), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            *error = "cannot copy " + name + ": " + ec.message();
-            return false;
-        }
-        program |= name == "ORBISTRA.COM";
-        glyphs |= name == "GLYPHS.COM";
-    }
-    if (!program || !glyphs) {
-        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRA.COM") + " in " + options_.comDir;
-        return false;
-    }
+    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, error)) return false;
     std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }
@@ -236,12 +190,7 @@ void DosboxMachine::Stop()
     if (dosbox_ > 0) KillGroup(dosbox_);
     if (xvfb_ > 0) KillGroup(xvfb_);
     dosbox_ = xvfb_ = -1;
-    if (!workDir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(workDir_, ec);
-        workDir_.clear();
-        SetScratchFolder("");
-    }
+    RemoveWorkDir(&workDir_);
 }
 
 bool DosboxMachine::Xdotool(std::vector<std::string> args, std::string* error)
@@ -305,54 +254,9 @@ bool DosboxMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots into `run` until the screen has settled (MachineOptions).
-bool DosboxMachine::Watch(StillScreen* run, std::string* error)
-{
-    long long deadline = NowMs() + options_.settleBoundMs;
-    while (NowMs() < deadline) {
-        Image frame;
-        if (!Capture(&frame, error)) return false;
-        if (frame.width != ScreenCols * CellWidth || frame.height != ScreenRows * CellHeight) {
-            *run = StillScreen();   // the window is still taking its size
-        } else {
-            run->Add(frame, NowMs());
-            long long held = run->HeldMs();
-            if (run->Frames() >= options_.settleFrames &&
-                held >= (run->CursorRow() ? options_.settleMs : options_.noCursorMs))
-                return true;
-        }
-        SleepMs(options_.frameGapMs);
-    }
-    *error = "the DOSBox screen did not settle within " + std::to_string(options_.settleBoundMs) + " ms";
-    return false;
-}
-
-bool DosboxMachine::Settle(std::string* error)
-{
-    StillScreen run;
-    if (!Watch(&run, error)) return false;
-    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
-    screen_.cursorRow = run.CursorRow();
-    screen_.cursorCol = run.CursorCol();
-    settled_ = std::move(run);
-    return true;
-}
-
 bool DosboxMachine::SettleAfterKeys(bool* changed, std::string* error)
 {
-    *changed = false;
-    long long deadline = NowMs() + options_.changeBoundMs;
-    Image previous;
-    int blinks = 0;
-    while (!*changed && blinks < 3 && NowMs() < deadline) {
-        Image frame;
-        if (!Capture(&frame, error)) return false;
-        *changed = settled_.Differs(frame);
-        // Not a change, yet another picture than before: the cursor blinked.
-        if (!previous.rgb.empty() && frame.rgb != previous.rgb) ++blinks;
-        previous = std::move(frame);
-        if (!*changed) SleepMs(options_.frameGapMs);
-    }
+    if (!AwaitChange(changed, error)) return false;
     if (!*changed && options_.verbose)
         fprintf(stderr, "  (no change on the screen within %d ms of the keys)\n", options_.changeBoundMs);
     return Settle(error);

@@ -11,40 +11,19 @@
 
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/screen_machine.h"
 #include "tests/dosbox/driver/window_shot.h"
 
 namespace dosbox {
 
-struct MachineOptions {
-    std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
-    std::string glyphFile;     // calibration cache; made on first use
-    int cycles = 20000;        // fixed emulated instructions per millisecond
-    bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
-    bool expandedMemory = true;   // [dos] ems: DOSBox's EMS driver (on by default)
-    // A screen has settled when it has held still over at least
-    // settleFrames screenshots and settleMs with the cursor seen blinking,
-    // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
-    // every 8 frames of 70 Hz (114 ms), so by then a visible cursor has
-    // blinked, even on a machine busy enough to halve DOSBox's speed.
-    int settleFrames = 6;
-    int settleMs = 400;
-    int noCursorMs = 800;
-    int settleBoundMs = 15000;  // a step fails when its screen has not settled by then
-    // Keys are expected to change the screen: the driver waits that long
-    // for the change before it settles (a key that changes nothing, such as
-    // an ignored one, costs this once).
-    int changeBoundMs = 2000;
-    int frameGapMs = 25;        // between two screenshots
-    bool verbose = false;
-};
-
-class DosboxMachine {
+class DosboxMachine : public ScreenMachine {
 public:
-    ~DosboxMachine() { Stop(); }
+    DosboxMachine() : ScreenMachine("DOSBox") {}
+    ~DosboxMachine() override { Stop(); }
 
     // Starts Xvfb and DOSBox and waits for the DOS prompt on a clear screen
     // (calibrating the glyphs first when the cache is missing).
-    bool Start(const MachineOptions& options, std::string* error);
+    bool Start(const MachineOptions& options, std::string* error) override;
     // Ends DOSBox and Xvfb and removes the temporary drive folder.
     void Stop();
 
@@ -56,21 +35,17 @@ public:
     // keys from X, and more keys will not pile up in its keyboard buffer.
     bool SendKeysAndAwaitTaken(const std::vector<std::string>& commands, std::string* error);
 
-    // Waits until the screen holds still, then makes it the current picture.
-    bool Settle(std::string* error);
     // Waits until the screen shows something other than the current
     // picture (the blinking cursor aside), at most changeBoundMs, or, when a
     // cursor is seen, until it has blinked three times more (DOSBox has run
     // for 2 x 114 ms since it read the keys); `changed` tells whether the
     // screen changed. Then Settle.
-    bool SettleAfterKeys(bool* changed, std::string* error);
+    bool SettleAfterKeys(bool* changed, std::string* error) override;
     // Settles until the screen is clear but for DOSBox's prompt C:\> on row 2
     // with the cursor after it (as after CLS), at most `boundMs`.
     bool AwaitClearPrompt(int boundMs, std::string* error);
-    const Picture& Screen() const { return screen_; }
     // The window's pixels as they are now, written as a PNG file.
     bool SaveScreenshot(const std::string& path, std::string* error);
-    const GlyphTable& Glyphs() const { return glyphs_; }
 
     // What DOSBox itself wrote (for failure reports).
     std::string LogTail() const;
@@ -81,19 +56,14 @@ private:
     bool StartDosbox(std::string* error);
     bool FindWindow(std::string* error);
     bool Calibrate(std::string* error);
-    bool Capture(Image* image, std::string* error);
-    bool Watch(StillScreen* run, std::string* error);
+    bool Capture(Image* image, std::string* error) override;
     bool ClearPrompt() const;
     bool Xdotool(std::vector<std::string> args, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);
 
-    MachineOptions options_;
     std::string workDir_, display_, window_;
     pid_t xvfb_ = -1, dosbox_ = -1;
-    GlyphTable glyphs_;
     WindowShot shot_;
-    StillScreen settled_;   // the frames the current picture was read from
-    Picture screen_{};
 };
 
 } // namespace dosbox

@@ -1,7 +1,6 @@
 #include "tests/dosbox/driver/dosbox_target.h"
 
-#include "tests/dosbox/driver/process.h"
-#include "tests/dosbox/driver/screen_reader.h"
+#include "tests/dosbox/driver/exit_code.h"
 
 namespace dosbox {
 namespace {
@@ -48,50 +47,7 @@ constexpr const char* ShellKeyGap = "0.01";
 // How long CLS may take to give back the prompt on a clear screen.
 constexpr int ClsBoundMs = 15000;
 
-// The line DOSBox's ECHO writes when the exit code is `code`; the typed
-// command holds the same words, but never from column 1.
-std::string ExitMarker(int code) { return "exit code " + std::to_string(code); }
-
-bool ShowsLine(const scenario::ScreenImage& screen, const std::string& text)
-{
-    for (int row = 1; row <= screen.rows; ++row) {
-        std::string line = screen.RowText(row);
-        if (line.compare(0, text.size(), text) == 0 && line.find_first_not_of(' ', text.size()) == std::string::npos)
-            return true;
-    }
-    return false;
-}
 } // namespace
-
-std::string DosboxTarget::Refusal(const scenario::Step& step)
-{
-    using scenario::StepKind;
-    switch (step.kind) {
-    case StepKind::Tone:
-    case StepKind::NoTone:
-        return "DOSBox cannot tell which tones its speaker sounded";
-    case StepKind::Machine:
-        for (auto& [key, value] : step.machine.values) {
-            scenario::MachineSettings defaults;
-            if (defaults.Get(key) != value)
-                return key + "=" + value + ": DOSBox is one machine, DOS 5.00 on a colour VGA in mode 3 "
-                       "with its own mouse driver and an idle disk";
-        }
-        return "";
-    default:
-        return "";
-    }
-}
-
-bool DosboxTarget::Start(const scenario::MachineSettings& settings, std::string& error)
-{
-    scenario::Step machine;
-    machine.kind = scenario::StepKind::Machine;
-    machine.machine = settings;
-    error = Refusal(machine);
-    if (!error.empty()) return false;
-    return machine_.Start(options_, &error);
-}
 
 void DosboxTarget::Queue(const char* what, uint8_t scan, bool extended)
 {
@@ -145,16 +101,6 @@ void DosboxTarget::Type(const std::string& text)
     Settle();
 }
 
-bool DosboxTarget::RunCommand(const std::string& line, std::string& error)
-{
-    Type(line);
-    KeyDown(0x1C, false);
-    KeyUp(0x1C, false);
-    Settle();
-    error = trouble_;
-    return trouble_.empty();
-}
-
 bool DosboxTarget::ShellCommand(const std::string& line, std::string& error)
 {
     keyGap_ = ShellKeyGap;
@@ -163,16 +109,13 @@ bool DosboxTarget::ShellCommand(const std::string& line, std::string& error)
     return ok;
 }
 
-// DOS keeps the last program's exit code for IF ERRORLEVEL N, which holds
-// for every code from N up: the pair of tests singles out one code. The
-// answer is cleared away with CLS, which leaves the screen as at the start.
-// On a mismatch the screen stays, showing the command and no answer.
+// DOSBox's shell is asked with IF ERRORLEVEL (exit_code.h). The answer is
+// cleared away with CLS, which leaves the screen as at the start. On a
+// mismatch the screen stays, showing the command and no answer.
 bool DosboxTarget::ExitCodeIs(int code, std::string& why)
 {
-    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
-                          std::to_string(code + 1) + " echo " + ExitMarker(code);
-    if (!ShellCommand(command, why)) return false;
-    if (!ShowsLine(Screen(), ExitMarker(code))) {
+    if (!ShellCommand(ExitCodeCommand(code), why)) return false;
+    if (!ShowsExitCode(Screen(), code)) {
         why = "DOSBox's IF ERRORLEVEL does not find exit code " + std::to_string(code);
         return false;
     }
@@ -184,44 +127,12 @@ bool DosboxTarget::ExitCodeIs(int code, std::string& why)
     return true;
 }
 
-void DosboxTarget::Settle()
+bool DosboxTarget::SendQueued(bool* sent, std::string* error)
 {
-    // After the first trouble nothing more is sent or waited for: the next
-    // check fails at once and reports it.
-    if (!trouble_.empty()) {
-        pending_.clear();
-        return;
-    }
-    std::string error;
-    bool sent = !pending_.empty();
-    if (sent) {
-        bool ok = machine_.SendKeys(pending_, &error);
-        pending_.clear();
-        if (!ok) {
-            if (trouble_.empty()) trouble_ = error;
-            return;
-        }
-    }
-    bool changed = true;
-    bool settled = sent ? machine_.SettleAfterKeys(&changed, &error) : machine_.Settle(&error);
-    if (!settled && trouble_.empty()) trouble_ = error;
-}
-
-void DosboxTarget::Ticks(int n)
-{
-    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
-    Settle();
-}
-
-scenario::ScreenImage DosboxTarget::Screen()
-{
-    return ReadScreen(machine_.Glyphs(), machine_.Screen());
-}
-
-std::vector<scenario::ToneRecord> DosboxTarget::TakeTones(bool& supported)
-{
-    supported = false;   // and the steps that ask are refused beforehand
-    return {};
+    *sent = !pending_.empty();
+    bool ok = !*sent || machine_.SendKeys(pending_, error);
+    pending_.clear();
+    return ok;
 }
 
 std::string DosboxTarget::Diagnostics()

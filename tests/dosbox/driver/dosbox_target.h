@@ -8,46 +8,34 @@
 #include <string>
 #include <vector>
 
-#include "emu/scenario/target.h"
 #include "tests/dosbox/driver/dosbox_machine.h"
+#include "tests/dosbox/driver/screen_target.h"
 
 namespace dosbox {
 
-class DosboxTarget : public scenario::Target {
+class DosboxTarget : public ScreenTarget {
 public:
-    explicit DosboxTarget(const MachineOptions& options) : options_(options) {}
+    explicit DosboxTarget(const MachineOptions& options) : ScreenTarget(options) {}
 
-    // Why DOSBox cannot do a step; empty when it can.
-    static std::string Refusal(const scenario::Step& step);
-
-    bool Start(const scenario::MachineSettings& settings, std::string& error) override;
     void KeyDown(uint8_t scan, bool extended) override;
     void KeyUp(uint8_t scan, bool extended) override;
-    void Settle() override;
-    void Ticks(int n) override;
-    bool RunCommand(const std::string& line, std::string& error) override;
-    int LastExitCode() override { return -1; }
     bool ExitCodeIs(int code, std::string& why) override;
-    scenario::ScreenImage Screen() override;
-    std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;
     void Type(const std::string& text) override;
 
     bool SaveScreenshot(const std::string& path, std::string* error) { return machine_.SaveScreenshot(path, error); }
 
-    // The first key that could not be sent or screen that did not settle.
-    const std::string& Trouble() const { return trouble_; }
-
 private:
+    ScreenMachine& Machine() override { return machine_; }
+    bool SendQueued(bool* sent, std::string* error) override;
+    void DropQueued() override { pending_.clear(); }
     void Queue(const char* what, uint8_t scan, bool extended);
     // RunCommand for the driver's own command lines, typed faster.
     bool ShellCommand(const std::string& line, std::string& error);
 
-    MachineOptions options_;
     DosboxMachine machine_;
     std::vector<std::string> pending_;   // xdotool commands not sent yet
     const char* keyGap_ = "0.03";        // between two key events (seconds)
-    std::string trouble_;                // the first thing that went wrong
 };
 
 } // namespace dosbox

@@ -7,17 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
 #include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/machine_config.h"
 #include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
-
-namespace fs = std::filesystem;
+#include "tests/dosbox/driver/work_drive.h"
 
 namespace dosbox {
 namespace {
@@ -43,32 +42,11 @@ std::string Config(int cycles, bool upperMemory, bool expandedMemory)
     c << "[sdl]\nautolock=false\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\n"
-         "[cpu]\ncore=normal\ncputype=386\ncycles=fixed "
-      << cycles
-      << "\n[mixer]\nnosound=true\n"
-         "[midi]\nmpu401=none\nmididevice=none\n"
-         "[sblaster]\nsbtype=none\noplmode=none\n"
-         "[gus]\ngus=false\n"
-         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-         "[joystick]\njoysticktype=none\n"
-         "[serial]\nserial1=disabled\nserial2=disabled\n"
-         "[dos]\nxms=true\nems="
-      << (expandedMemory ? "true" : "false") << "\numb="
-      << (upperMemory ? "true" : "false")
-      << "\nkeyboardlayout=ru\n"
+      << PlainMachineSections(cycles, upperMemory, expandedMemory)
+      << "keyboardlayout=ru\n"
          "[autoexec]\n"
          "mount c c\nc:\ncls\n";
     return c.str();
-}
-
-// A DOS 8.3 name for a build file: ORBISTRAND.COM becomes ORBISTRA.COM.
-std::string DosName(const std::string& name)
-{
-    size_t dot = name.rfind('.');
-    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (base.size() > 8) base.resize(8);
-    if (ext.size() > 4) ext.resize(4);
-    return base + ext;
 }
 
 // The text of a JSON string literal (as dosbox-x.js writes it).
@@ -148,14 +126,7 @@ bool DosboxXMachine::Start(const MachineOptions& options, std::string* error)
 {
     options_ = options;
     signal(SIGPIPE, SIG_IGN);   // node's end is watched; a write to it must not kill us
-    char tmpl[] = "/tmp/orbis-dosbox-x-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        *error = std::string("cannot make a temporary folder: ") + strerror(errno);
-        return false;
-    }
-    workDir_ = tmpl;
-    SetScratchFolder(workDir_);
-    if (!PrepareDrive(error)) return false;
+    if (!MakeWorkDir("/tmp/orbis-dosbox-x-XXXXXX", &workDir_, error) || !PrepareDrive(error)) return false;
     // DOSBox-X's WebAssembly build now and then dies while it boots
     // ("RuntimeError: unreachable" before the first prompt, seen about once
     // in 300 starts on a loaded machine). Nothing of the scenario has run
@@ -215,25 +186,7 @@ bool DosboxXMachine::AwaitPrompt(int row, std::string* error)
 
 bool DosboxXMachine::PrepareDrive(std::string* error)
 {
-    std::string drive = workDir_ + "/c";
-    std::error_code ec;
-    fs::create_directory(drive, ec);
-    bool program = false, glyphs = false;
-    for (auto& entry : fs::directory_iterator(options_.comDir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() < 5 || name.substr(name.size() - 4) != ".COM") continue;
-        fs::copy_file(entry.path(), drive + "/" + DosName(name), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            *error = "cannot copy " + name + ": " + ec.message();
-            return false;
-        }
-        program |= name == "ORBISTRAND.COM" || name == "ORBISTRA.COM";
-        glyphs |= name == "GLYPHS.COM";
-    }
-    if (!program || !glyphs) {
-        *error = std::string("no ") + (program ? "GLYPHS.COM" : "ORBISTRAND.COM") + " in " + options_.comDir;
-        return false;
-    }
+    if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, error)) return false;
     std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }
@@ -303,12 +256,7 @@ void DosboxXMachine::StopNode()
 void DosboxXMachine::Stop()
 {
     StopNode();
-    if (!workDir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(workDir_, ec);
-        workDir_.clear();
-        SetScratchFolder("");
-    }
+    RemoveWorkDir(&workDir_);
 }
 
 bool DosboxXMachine::AwaitConsole(const std::string& text, std::string* error)
@@ -458,57 +406,11 @@ bool DosboxXMachine::Capture(Image* image, std::string* error)
     return true;
 }
 
-// Takes screenshots into `run` until the screen has settled, by the same
-// measure as DOSBox's (MachineOptions).
-bool DosboxXMachine::Watch(StillScreen* run, std::string* error)
-{
-    long long deadline = NowMs() + options_.settleBoundMs;
-    while (NowMs() < deadline) {
-        Image frame;
-        if (!Capture(&frame, error)) return false;
-        if (frame.width != ScreenCols * CellWidth || frame.height != ScreenRows * CellHeight) {
-            *run = StillScreen();   // not the 80 x 25 text mode yet
-        } else {
-            run->Add(frame, NowMs());
-            long long held = run->HeldMs();
-            if (run->Frames() >= options_.settleFrames &&
-                held >= (run->CursorRow() ? options_.settleMs : options_.noCursorMs))
-                return true;
-        }
-        SleepMs(options_.frameGapMs);
-    }
-    *error = "the DOSBox-X screen did not settle within " + std::to_string(options_.settleBoundMs) + " ms";
-    return false;
-}
-
-bool DosboxXMachine::Settle(std::string* error)
-{
-    StillScreen run;
-    if (!Watch(&run, error)) return false;
-    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
-    screen_.cursorRow = run.CursorRow();
-    screen_.cursorCol = run.CursorCol();
-    settled_ = std::move(run);
-    return true;
-}
-
 // As DOSBox's: waits for the keys' change on the screen (or three blinks of
 // the cursor), at most changeBoundMs, then settles.
 bool DosboxXMachine::SettleAfterKeys(bool* changed, std::string* error)
 {
-    *changed = false;
-    long long deadline = NowMs() + options_.changeBoundMs;
-    Image previous;
-    int blinks = 0;
-    while (!*changed && blinks < 3 && NowMs() < deadline) {
-        Image frame;
-        if (!Capture(&frame, error)) return false;
-        *changed = settled_.Differs(frame);
-        if (!previous.rgb.empty() && frame.rgb != previous.rgb) ++blinks;
-        previous = std::move(frame);
-        if (!*changed) SleepMs(options_.frameGapMs);
-    }
-    return Settle(error);
+    return AwaitChange(changed, error) && Settle(error);
 }
 
 std::string DosboxXMachine::LogTail() const

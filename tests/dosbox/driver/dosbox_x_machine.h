@@ -13,19 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "tests/dosbox/driver/dosbox_machine.h"
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/screen_machine.h"
 
 namespace dosbox {
 
-class DosboxXMachine {
+class DosboxXMachine : public ScreenMachine {
 public:
-    ~DosboxXMachine() { Stop(); }
+    DosboxXMachine() : ScreenMachine("DOSBox-X") {}
+    ~DosboxXMachine() override { Stop(); }
 
     // Starts node with DOSBox-X and waits for the DOS prompt on a clear
     // screen (calibrating the glyphs first when the cache is missing).
-    bool Start(const MachineOptions& options, std::string* error);
+    bool Start(const MachineOptions& options, std::string* error) override;
     void Stop();
 
     // Key events: a code of sendKeyEvent and down (true) or up, sent
@@ -33,12 +34,8 @@ public:
     using KeyEvent = std::pair<int, bool>;
     bool SendKeys(const std::vector<KeyEvent>& events, int gapMs, std::string* error);
 
-    // Waits until the screen holds still, then makes it the current picture.
-    bool Settle(std::string* error);
     // After keys: waits for their change on the screen, then settles.
-    bool SettleAfterKeys(bool* changed, std::string* error);
-    const Picture& Screen() const { return screen_; }
-    const GlyphTable& Glyphs() const { return glyphs_; }
+    bool SettleAfterKeys(bool* changed, std::string* error) override;
 
     // What DOS wrote to its console and what node and DOSBox-X reported.
     std::string LogTail() const;
@@ -50,8 +47,7 @@ private:
     void StopNode();
     bool Calibrate(std::string* error);
     bool AwaitPrompt(int row, std::string* error);
-    bool Capture(Image* image, std::string* error);
-    bool Watch(StillScreen* run, std::string* error);
+    bool Capture(Image* image, std::string* error) override;
     bool TypeLine(const std::string& text, std::string* error);
     bool Request(const std::string& line, std::string* error);
     // Waits until what DOS wrote to its console holds `text` (compared in
@@ -63,15 +59,11 @@ private:
     bool ReadBytes(size_t n, std::string* bytes, int timeoutMs, std::string* error);
     bool Fill(int timeoutMs);
 
-    MachineOptions options_;
     std::string workDir_;
     pid_t node_ = -1;
     int toNode_ = -1, fromNode_ = -1;
     std::string input_;     // read from node, not yet taken
     std::string console_;   // what DOS and the emulator wrote
-    GlyphTable glyphs_;
-    StillScreen settled_;   // the frames the current picture was read from
-    Picture screen_{};
 };
 
 } // namespace dosbox

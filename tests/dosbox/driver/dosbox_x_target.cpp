@@ -1,8 +1,6 @@
 #include "tests/dosbox/driver/dosbox_x_target.h"
 
-#include "tests/dosbox/driver/dosbox_target.h"
-#include "tests/dosbox/driver/process.h"
-#include "tests/dosbox/driver/screen_reader.h"
+#include "tests/dosbox/driver/exit_code.h"
 
 namespace dosbox {
 namespace {
@@ -41,18 +39,7 @@ constexpr KeyCode KeyCodes[0x59] = {
 };
 
 constexpr int KeyGapMs = 30;   // between two key events, as a quick typist leaves
-constexpr int ScanEnter = 0x1C;
 } // namespace
-
-bool DosboxXTarget::Start(const scenario::MachineSettings& settings, std::string& error)
-{
-    scenario::Step machine;
-    machine.kind = scenario::StepKind::Machine;
-    machine.machine = settings;
-    error = DosboxTarget::Refusal(machine);
-    if (!error.empty()) return false;
-    return machine_.Start(options_, &error);
-}
 
 void DosboxXTarget::Queue(bool down, uint8_t scan, bool extended)
 {
@@ -85,77 +72,25 @@ void DosboxXTarget::Type(const std::string& text)
     Settle();
 }
 
-bool DosboxXTarget::RunCommand(const std::string& line, std::string& error)
-{
-    Type(line);
-    KeyDown(ScanEnter, false);
-    KeyUp(ScanEnter, false);
-    Settle();
-    error = trouble_;
-    return trouble_.empty();
-}
-
 // As in DOSBox: DOSBox-X's own shell is asked with IF ERRORLEVEL, and ECHO
 // writes a line from column 1 when the code matches; CLS clears it away
 // (DOSBox-X's prompt then stands on row 1).
 bool DosboxXTarget::ExitCodeIs(int code, std::string& why)
 {
-    std::string marker = "exit code " + std::to_string(code);
-    std::string command = "if errorlevel " + std::to_string(code) + " if not errorlevel " +
-                          std::to_string(code + 1) + " echo " + marker;
-    if (!RunCommand(command, why)) return false;
-    scenario::ScreenImage screen = Screen();
-    bool shown = false;
-    for (int row = 1; row <= screen.rows && !shown; ++row) {
-        std::string line = screen.RowText(row);
-        shown = line.compare(0, marker.size(), marker) == 0 &&
-                line.find_first_not_of(' ', marker.size()) == std::string::npos;
-    }
-    if (!shown) {
+    if (!RunCommand(ExitCodeCommand(code), why)) return false;
+    if (!ShowsExitCode(Screen(), code)) {
         why = "DOSBox-X's IF ERRORLEVEL does not find exit code " + std::to_string(code);
         return false;
     }
     return RunCommand("cls", why);
 }
 
-void DosboxXTarget::Settle()
+bool DosboxXTarget::SendQueued(bool* sent, std::string* error)
 {
-    // After the first trouble nothing more is sent or waited for: the next
-    // check fails at once and reports it.
-    if (!trouble_.empty()) {
-        pending_.clear();
-        return;
-    }
-    std::string error;
-    bool sent = !pending_.empty();
-    if (sent) {
-        bool ok = machine_.SendKeys(pending_, KeyGapMs, &error);
-        pending_.clear();
-        if (!ok) {
-            if (trouble_.empty()) trouble_ = error;
-            return;
-        }
-    }
-    bool changed = true;
-    bool settled = sent ? machine_.SettleAfterKeys(&changed, &error) : machine_.Settle(&error);
-    if (!settled && trouble_.empty()) trouble_ = error;
-}
-
-void DosboxXTarget::Ticks(int n)
-{
-    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
-    Settle();
-}
-
-scenario::ScreenImage DosboxXTarget::Screen()
-{
-    return ReadScreen(machine_.Glyphs(), machine_.Screen());
-}
-
-std::vector<scenario::ToneRecord> DosboxXTarget::TakeTones(bool& supported)
-{
-    supported = false;   // and the steps that ask are refused beforehand
-    return {};
+    *sent = !pending_.empty();
+    bool ok = !*sent || machine_.SendKeys(pending_, KeyGapMs, error);
+    pending_.clear();
+    return ok;
 }
 
 std::string DosboxXTarget::Diagnostics()

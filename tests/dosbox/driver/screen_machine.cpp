@@ -1,0 +1,62 @@
+#include "tests/dosbox/driver/screen_machine.h"
+
+#include <utility>
+
+#include "tests/dosbox/driver/process.h"
+
+namespace dosbox {
+
+bool ScreenMachine::Watch(StillScreen* run, std::string* error)
+{
+    long long deadline = NowMs() + options_.settleBoundMs;
+    while (NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        if (frame.width != ScreenCols * CellWidth || frame.height != ScreenRows * CellHeight) {
+            // The window is still taking its size, or the machine is not in
+            // the 80 x 25 text mode yet.
+            *run = StillScreen();
+        } else {
+            run->Add(frame, NowMs());
+            long long held = run->HeldMs();
+            if (run->Frames() >= options_.settleFrames &&
+                held >= (run->CursorRow() ? options_.settleMs : options_.noCursorMs))
+                return true;
+        }
+        SleepMs(options_.frameGapMs);
+    }
+    *error = std::string("the ") + name_ + " screen did not settle within " + std::to_string(options_.settleBoundMs) +
+             " ms";
+    return false;
+}
+
+bool ScreenMachine::Settle(std::string* error)
+{
+    StillScreen run;
+    if (!Watch(&run, error)) return false;
+    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
+    screen_.cursorRow = run.CursorRow();
+    screen_.cursorCol = run.CursorCol();
+    settled_ = std::move(run);
+    return true;
+}
+
+bool ScreenMachine::AwaitChange(bool* changed, std::string* error)
+{
+    *changed = false;
+    long long deadline = NowMs() + options_.changeBoundMs;
+    Image previous;
+    int blinks = 0;
+    while (!*changed && blinks < 3 && NowMs() < deadline) {
+        Image frame;
+        if (!Capture(&frame, error)) return false;
+        *changed = settled_.Differs(frame);
+        // Not a change, yet another picture than before: the cursor blinked.
+        if (!previous.rgb.empty() && frame.rgb != previous.rgb) ++blinks;
+        previous = std::move(frame);
+        if (!*changed) SleepMs(options_.frameGapMs);
+    }
+    return true;
+}
+
+} // namespace dosbox

@@ -1,0 +1,74 @@
+// What DOSBox and DOSBox-X share as machines of the scenarios: a screen read
+// from screenshots through glyphs calibrated on the emulator's own font,
+// settled by one measure (MachineOptions); each emulator takes its
+// screenshots its own way (Capture).
+#pragma once
+#include <string>
+
+#include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/picture.h"
+
+namespace dosbox {
+
+struct MachineOptions {
+    std::string comDir;        // the build folder: ORBISTRA.COM and the fixtures
+    std::string glyphFile;     // calibration cache; made on first use
+    int cycles = 20000;        // fixed emulated instructions per millisecond
+    bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
+    bool expandedMemory = true;   // [dos] ems: DOSBox's EMS driver (on by default)
+    // A screen has settled when it has held still over at least
+    // settleFrames screenshots and settleMs with the cursor seen blinking,
+    // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
+    // every 8 frames of 70 Hz (114 ms), so by then a visible cursor has
+    // blinked, even on a machine busy enough to halve DOSBox's speed.
+    int settleFrames = 6;
+    int settleMs = 400;
+    int noCursorMs = 800;
+    int settleBoundMs = 15000;  // a step fails when its screen has not settled by then
+    // Keys are expected to change the screen: the driver waits that long
+    // for the change before it settles (a key that changes nothing, such as
+    // an ignored one, costs this once).
+    int changeBoundMs = 2000;
+    int frameGapMs = 25;        // between two screenshots
+    bool verbose = false;
+};
+
+class ScreenMachine {
+public:
+    virtual ~ScreenMachine() = default;
+
+    // Starts the emulator and waits for the DOS prompt on a clear screen
+    // (calibrating the glyphs first when the cache is missing).
+    virtual bool Start(const MachineOptions& options, std::string* error) = 0;
+    // After keys: waits for their change on the screen, then settles.
+    virtual bool SettleAfterKeys(bool* changed, std::string* error) = 0;
+    // Waits until the screen holds still, then makes it the current picture.
+    bool Settle(std::string* error);
+    const Picture& Screen() const { return screen_; }
+    const GlyphTable& Glyphs() const { return glyphs_; }
+
+protected:
+    // `name` names the emulator in what goes wrong.
+    explicit ScreenMachine(const char* name) : name_(name) {}
+
+    // The emulator's screen as it is now.
+    virtual bool Capture(Image* image, std::string* error) = 0;
+    // Takes screenshots into `run` until the screen has settled, at most
+    // settleBoundMs.
+    bool Watch(StillScreen* run, std::string* error);
+    // After keys: waits until the screen shows something other than the
+    // current picture (the blinking cursor aside), at most changeBoundMs,
+    // or, when a cursor is seen, until it has blinked three times more;
+    // `changed` tells whether the screen changed.
+    bool AwaitChange(bool* changed, std::string* error);
+
+    MachineOptions options_;
+    GlyphTable glyphs_;
+    StillScreen settled_;   // the frames the current picture was read from
+    Picture screen_{};
+
+private:
+    const char* name_;
+};
+
+} // namespace dosbox

@@ -1,0 +1,84 @@
+#include "tests/dosbox/driver/screen_target.h"
+
+#include "tests/dosbox/driver/process.h"
+#include "tests/dosbox/driver/screen_reader.h"
+
+namespace dosbox {
+
+std::string ScreenTarget::Refusal(const scenario::Step& step)
+{
+    using scenario::StepKind;
+    switch (step.kind) {
+    case StepKind::Tone:
+    case StepKind::NoTone:
+        return "DOSBox cannot tell which tones its speaker sounded";
+    case StepKind::Machine:
+        for (auto& [key, value] : step.machine.values) {
+            scenario::MachineSettings defaults;
+            if (defaults.Get(key) != value)
+                return key + "=" + value + ": DOSBox is one machine, DOS 5.00 on a colour VGA in mode 3 "
+                       "with its own mouse driver and an idle disk";
+        }
+        return "";
+    default:
+        return "";
+    }
+}
+
+bool ScreenTarget::Start(const scenario::MachineSettings& settings, std::string& error)
+{
+    scenario::Step machine;
+    machine.kind = scenario::StepKind::Machine;
+    machine.machine = settings;
+    error = Refusal(machine);
+    if (!error.empty()) return false;
+    return Machine().Start(options_, &error);
+}
+
+bool ScreenTarget::RunCommand(const std::string& line, std::string& error)
+{
+    Type(line);
+    KeyDown(0x1C, false);   // Enter
+    KeyUp(0x1C, false);
+    Settle();
+    error = trouble_;
+    return trouble_.empty();
+}
+
+void ScreenTarget::Settle()
+{
+    // After the first trouble nothing more is sent or waited for: the next
+    // check fails at once and reports it.
+    if (!trouble_.empty()) {
+        DropQueued();
+        return;
+    }
+    std::string error;
+    bool sent = false;
+    if (!SendQueued(&sent, &error)) {
+        if (trouble_.empty()) trouble_ = error;
+        return;
+    }
+    bool changed = true;
+    bool settled = sent ? Machine().SettleAfterKeys(&changed, &error) : Machine().Settle(&error);
+    if (!settled && trouble_.empty()) trouble_ = error;
+}
+
+void ScreenTarget::Ticks(int n)
+{
+    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
+    Settle();
+}
+
+scenario::ScreenImage ScreenTarget::Screen()
+{
+    return ReadScreen(Machine().Glyphs(), Machine().Screen());
+}
+
+std::vector<scenario::ToneRecord> ScreenTarget::TakeTones(bool& supported)
+{
+    supported = false;   // and the steps that ask are refused beforehand
+    return {};
+}
+
+} // namespace dosbox
