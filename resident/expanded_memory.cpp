@@ -45,6 +45,17 @@ uint8_t Ems(Regs& r)
     return r.ah;
 }
 
+// Function 4Fh 01h: the frame pages as SaveArea holds them.
+void RestoreSavedMapping()
+{
+    Regs r;
+    InitRegs(r);
+    r.ax = 0x4F01;
+    r.ds = OwnSegment();
+    r.si = NearOffset(SaveArea);
+    Ems(r);
+}
+
 // Saves the mapping of the body's frame pages and maps the body there;
 // on a refusal the mapping is as it was.
 bool SwapBodyIn(uint16_t handle)
@@ -67,23 +78,14 @@ bool SwapBodyIn(uint16_t handle)
         return true;
     }
     // A driver may have mapped some of the pages before it refused.
-    InitRegs(r);
-    r.ax = 0x4F01;
-    r.ds = OwnSegment();
-    r.si = NearOffset(SaveArea);
-    Ems(r);
+    RestoreSavedMapping();
     return false;
 }
 
 void PutMappingBack()
 {
     if (!BodyMapped) return;
-    Regs r;
-    InitRegs(r);
-    r.ax = 0x4F01;
-    r.ds = OwnSegment();
-    r.si = NearOffset(SaveArea);
-    Ems(r);
+    RestoreSavedMapping();
     BodyMapped = 0;
 }
 

@@ -42,7 +42,6 @@ INIT_CODE uint16_t ResidentParagraphs()
     return NearOffset(__resident_paragraphs);
 }
 
-namespace {
 void FreeBlock(uint16_t segment)
 {
     Regs r;
@@ -51,6 +50,8 @@ void FreeBlock(uint16_t segment)
     r.es = segment;
     intcall(0x21, r, nullptr);
 }
+
+namespace {
 
 // A resident program needs no environment: its strings go back to DOS (from
 // DOS 4 on, the block header of the program keeps its name for mem /c).

@@ -40,6 +40,8 @@ MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs);
 // included: DOS's upper memory (DOS 5 and later, link and strategy put back
 // as they were), else the XMS driver's. False when none fits.
 bool TakeUpperBlock(uint16_t paragraphs, UpperBlock& block);
+// Gives a DOS memory block back (function 49h).
+void FreeBlock(uint16_t segment);
 // Gives a block of the XMS driver's back (function 11h). A block from DOS
 // goes back as any: function 49h.
 void ReleaseXmsBlock(uint16_t segment);

@@ -23,18 +23,13 @@ FarPtr XmsEntry;
 namespace {
 constexpr uint16_t StrategyUpperBestFit = 0x41;
 
-INIT_CODE bool Dos(Regs& r)
-{
-    intcall(0x21, r, &r);
-    return !(r.flags & FlagCarry);
-}
-
 INIT_CODE bool DosFunction(uint16_t ax, uint16_t bx, Regs& r)
 {
     InitRegs(r);
     r.ax = ax;
     r.bx = bx;
-    return Dos(r);
+    intcall(0x21, r, &r);
+    return !(r.flags & FlagCarry);
 }
 
 INIT_CODE bool FromDosUpperMemory(uint16_t paragraphs, UpperBlock& block)
@@ -53,10 +48,7 @@ INIT_CODE bool FromDosUpperMemory(uint16_t paragraphs, UpperBlock& block)
     DosFunction(0x5803, linked, r);
     if (!got) return false;
     if (segment < 0xA000) {   // a DOS that took the block from conventional memory after all
-        InitRegs(r);
-        r.ah = 0x49;
-        r.es = segment;
-        Dos(r);
+        FreeBlock(segment);
         return false;
     }
     block = UpperBlock{segment, segment, false};
