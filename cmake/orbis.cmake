@@ -1,10 +1,15 @@
 # Build helpers shared by every module folder.
 #
-# orbis_module(name [FAR_CODE] SOURCES ... [HOST_SOURCES ...] [DOS_SOURCES ...] [DEPS ...])
+# orbis_module(name [FAR_CODE] SOURCES ... [HOST_SOURCES ...] [DOS_SOURCES ...]
+#              [KERNEL ...] [KERNEL_COPY ...] [DEPS ...])
 #   A module's portable SOURCES go into both builds. HOST_SOURCES only into the
 #   host library orbis_<name>; DOS_SOURCES (C++ or GNU as .S) only into the .COM.
 #   FAR_CODE: in the .COM the module's code runs in the far code segment
 #   (see rt/com.ld and scripts/far-code); it may call only far code itself.
+#   KERNEL: those of its sources that belong to the .COM's kernel, the part
+#   that stays below 1 MB while the rest may go to expanded memory (rt/com.ld,
+#   scripts/kernel). KERNEL_COPY: sources of which the kernel links a
+#   private copy of its own, for the few of their functions it needs too.
 #
 # orbis_unit_test(name SOURCES ... DEPS ...)
 #   A GoogleTest executable registered with ctest.
@@ -45,12 +50,16 @@ define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
   BRIEF_DOCS "sources of ORBISTRA.COM" FULL_DOCS "sources of ORBISTRA.COM")
 define_property(GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES
   BRIEF_DOCS "far code of ORBISTRA.COM" FULL_DOCS "sources whose code runs in the far code segment")
+define_property(GLOBAL PROPERTY ORBIS_DOS_KERNEL_SOURCES
+  BRIEF_DOCS "kernel of ORBISTRA.COM" FULL_DOCS "sources of the part that stays below 1 MB")
+define_property(GLOBAL PROPERTY ORBIS_DOS_KERNEL_COPIES
+  BRIEF_DOCS "kernel copies" FULL_DOCS "sources the kernel links a private copy of")
 # ORBIS_MODULE_<name>: every DOS source of one module (absolute paths), the
 # one list that the program and the test programs take a module's sources
 # from.
 
 function(orbis_module name)
-  cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "FAR_CODE" "" "SOURCES;HOST_SOURCES;DOS_SOURCES;KERNEL;KERNEL_COPY;DEPS" ${ARGN})
   set(host ${M_SOURCES} ${M_HOST_SOURCES})
   if(host)
     add_library(orbis_${name} STATIC ${host})
@@ -65,6 +74,12 @@ function(orbis_module name)
     list(APPEND dos ${CMAKE_CURRENT_SOURCE_DIR}/${s})
   endforeach()
   set_property(GLOBAL PROPERTY ORBIS_MODULE_${name} ${dos})
+  foreach(s ${M_KERNEL})
+    set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_KERNEL_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  foreach(s ${M_KERNEL_COPY})
+    set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_KERNEL_COPIES ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
   if(M_FAR_CODE)
     set_property(GLOBAL APPEND PROPERTY ORBIS_DOS_FAR_SOURCES ${dos})
   else()
@@ -134,9 +149,21 @@ endfunction()
 # relocatable farcode.o whose functions are renamed far_<name>; every such
 # function gets a near entry of its old name (farthunks.S) that calls it
 # across the segment boundary. The program's data stays in one segment.
+#
+# The kernel's objects (the KERNEL sources, with private copies of the
+# KERNEL_COPY ones) go into the folder kernel.objs/ of the build (scripts/kernel),
+# which the link script places first: the names of its copies become
+# kernel_<name>, and so do the kernel's functions that the body calls while
+# a pop-up runs (ORBIS_KERNEL_ENTRIES); each of those gets a body entry of
+# its old name (kernelcalls.S) that calls it through the kernel's gate.
 function(orbis_link_com name)
   get_property(srcs GLOBAL PROPERTY ORBIS_DOS_SOURCES)
   get_property(far GLOBAL PROPERTY ORBIS_DOS_FAR_SOURCES)
+  get_property(kernel GLOBAL PROPERTY ORBIS_DOS_KERNEL_SOURCES)
+  get_property(copies GLOBAL PROPERTY ORBIS_DOS_KERNEL_COPIES)
+  get_property(entries GLOBAL PROPERTY ORBIS_KERNEL_ENTRIES)
+  string(REPLACE ";" "," entries "${entries}")
+  list(REMOVE_ITEM srcs ${kernel})
   set(farobj ${CMAKE_BINARY_DIR}/farcode.o)
   set(thunks ${CMAKE_BINARY_DIR}/farthunks.S)
   get_property(farrt GLOBAL PROPERTY ORBIS_FAR_RUNTIME)
@@ -149,11 +176,36 @@ function(orbis_link_com name)
     COMMENT "Far code segment: ${name}")
   add_custom_target(${name}_far DEPENDS ${farobj} ${thunks})
   set_source_files_properties(${thunks} PROPERTIES GENERATED TRUE)
-  orbis_dos_objects(${name}_objs ${srcs} ${thunks})
-  add_dependencies(${name}_objs ${name}_far)
-  orbis_dos_link(${name} ${name}_objs ${farobj})
+
+  set(kdir ${CMAKE_BINARY_DIR}/kernel.objs)
+  set(kernobj)
+  foreach(s ${kernel} ${copies})
+    get_filename_component(n ${s} NAME)
+    list(APPEND kernobj ${kdir}/${n}.o)
+  endforeach()
+  set(kcalls ${CMAKE_BINARY_DIR}/kernelcalls.S)
+  orbis_dos_objects(${name}_kernel_objs ${kernel})
+  orbis_dos_objects(${name}_kernel_copies ${copies})
+  add_custom_command(OUTPUT ${kernobj} ${kcalls}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/kernel split ${kdir} ${kcalls} ${entries}
+            $<TARGET_OBJECTS:${name}_kernel_objs> -- $<TARGET_OBJECTS:${name}_kernel_copies>
+    COMMAND_EXPAND_LISTS
+    DEPENDS ${name}_kernel_objs $<TARGET_OBJECTS:${name}_kernel_objs>
+            ${name}_kernel_copies $<TARGET_OBJECTS:${name}_kernel_copies> ${CMAKE_SOURCE_DIR}/scripts/kernel
+    COMMENT "Kernel: ${name}")
+  add_custom_target(${name}_kernel DEPENDS ${kernobj} ${kcalls})
+  set_source_files_properties(${kcalls} PROPERTIES GENERATED TRUE)
+
+  orbis_dos_objects(${name}_objs ${srcs} ${thunks} ${kcalls})
+  add_dependencies(${name}_objs ${name}_far ${name}_kernel)
+  orbis_dos_link(${name} ${name}_objs ${farobj} ${kernobj})
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code check ${farobj} ${CMAKE_BINARY_DIR}/${name}.elf
+    VERBATIM)
+  add_custom_command(TARGET ${name}_com POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/kernel check ${CMAKE_BINARY_DIR}/${name}.elf ${kdir}
+            $<TARGET_OBJECTS:${name}_objs> ${farobj}
+    COMMAND_EXPAND_LISTS
     VERBATIM)
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/com-size ${CMAKE_BINARY_DIR}/${name}.elf

@@ -1,19 +1,31 @@
 // The body's pages, their mapping around a pop-up, and giving them back.
 //
+// The body is everything of the resident image but the kernel (rt/com.ld):
+// the near code and data from the kernel's end through .bss, the pop-up's
+// stack included, then the far code. In expanded memory it keeps its
+// offsets under a segment of its own, BodySegment, chosen so that its first
+// byte (offset __kernel_end) is the first byte of the page frame; the far
+// code follows it in the frame.
+//
 // The driver keeps no state for us between calls beyond the handle: the
 // interrupted program's mapping of the frame pages we use is read with
 // function 4Fh 00h into SaveArea and written back with 4Fh 01h, our pages
 // go in with one call of 50h. Drivers of LIM 3.2 have neither function;
 // with them the body stays in conventional memory.
 #include "resident/expanded_memory.h"
-#include "console/console.h"
 #include "platform/platform.h"
+#include "resident/placement.h"
 #include "resident/resident.h"
 
 extern "C" {
 uint16_t BodyHandle;
+uint16_t BodySegment;
 // The far code's segment, which every far call goes to (rt/crt0.S).
 extern uint16_t FarCodeSegment;
+// rt/com.ld: where the body begins and where its near part ends.
+extern char __kernel_end[], __kernel_paragraphs[], __bss_end[], __farcode_size[];
+// refusal_beep.S: 220 Hz for 60 ms.
+void RefusalBeep();
 }
 
 namespace {
@@ -117,9 +129,7 @@ extern "C" bool MapBodyIn()
     // A pop-up from DOS's idle call is not held back by the busy bits; the
     // manager must not be entered again from inside itself.
     if (!(BusyMask & BUSY_INT67) && SwapBodyIn(BodyHandle)) return true;
-    ToneOn(220);
-    PauseMs(60);
-    ToneOff();
+    RefusalBeep();
     return false;
 }
 
@@ -144,9 +154,26 @@ void ReleaseBody()
     BodyHandle = 0;
 }
 
-INIT_CODE bool PlaceBodyInExpandedMemory(uint16_t segment, uint16_t bytes)
+static INIT_CODE uint16_t BodyBytes()
 {
-    if (bytes == 0 || !DriverPresent()) return false;
+    return uint16_t(NearOffset(__bss_end) - NearOffset(__kernel_end));
+}
+
+// The body's copy in the frame holds what the conventional one does, at a
+// byte every 512 and the last of each part (memory behind the frame, or
+// none, would not).
+static INIT_CODE bool SameBytes(uint16_t a, uint16_t b, uint16_t bytes)
+{
+    if (bytes == 0) return true;
+    bool same = PeekByte(a, uint16_t(bytes - 1)) == PeekByte(b, uint16_t(bytes - 1));
+    for (uint16_t i = 0; i < bytes && same; i = uint16_t(i + 512)) same = PeekByte(a, i) == PeekByte(b, i);
+    return same;
+}
+
+INIT_CODE bool PlaceBodyInExpandedMemory()
+{
+    uint16_t nearBytes = BodyBytes(), farBytes = NearOffset(__farcode_size);
+    if (!DriverPresent()) return false;
     Regs r;
     InitRegs(r);
     r.ah = 0x40;   // status
@@ -158,7 +185,7 @@ INIT_CODE bool PlaceBodyInExpandedMemory(uint16_t segment, uint16_t bytes)
     r.ah = 0x41;   // the page frame
     if (Ems(r) != EmsOk) return false;
     uint16_t frame = r.bx;
-    uint16_t pages = uint16_t((uint32_t(bytes) + PageBytes - 1) / PageBytes);
+    uint16_t pages = uint16_t((uint32_t(nearBytes) + farBytes + PageBytes - 1) / PageBytes);
     if (pages > MaxBodyPages) return false;
     InitRegs(r);
     r.ax = 0x4F02;   // the size of the saved mapping of that many pages
@@ -179,19 +206,33 @@ INIT_CODE bool PlaceBodyInExpandedMemory(uint16_t segment, uint16_t bytes)
         FreePages(handle);
         return false;
     }
-    FarMove(frame, 0, segment, 0, bytes);
-    // Memory behind the frame, or none: a byte every 512 and the last, read back.
-    bool same = PeekByte(frame, uint16_t(bytes - 1)) == PeekByte(segment, uint16_t(bytes - 1));
-    for (uint16_t i = 0; i < bytes && same; i = uint16_t(i + 512)) same = PeekByte(frame, i) == PeekByte(segment, i);
+    uint16_t own = OwnSegment(), kernelEnd = NearOffset(__kernel_end);
+    uint16_t body = uint16_t(frame - NearOffset(__kernel_paragraphs));
+    uint16_t farCode = uint16_t(frame + nearBytes / 16);
+    // One consistent picture of the body's data: no handler runs while it is taken.
+    uint16_t flags = SaveFlagsDisable();
+    FarMove(frame, 0, own, kernelEnd, nearBytes);
+    FarMove(farCode, 0, FarCodeSegment, 0, farBytes);
+    RestoreFlags(flags);
+    bool same = SameBytes(frame, uint16_t(own + kernelEnd / 16), nearBytes) && SameBytes(farCode, FarCodeSegment, farBytes);
+    if (same) RelocateBody(body, farCode);
     PutMappingBack();
     if (!same) {
         FreePages(handle);
         return false;
     }
-    // From here a pop-up maps the body in and runs the far code there.
-    uint16_t flags = SaveFlagsDisable();
-    FarCodeSegment = frame;
+    // From here a pop-up maps the body in and runs it there.
+    flags = SaveFlagsDisable();
+    PointPopupsAtBody(body);
+    BodySegment = body;
     BodyHandle = handle;
     RestoreFlags(flags);
     return true;
+}
+
+INIT_CODE void PokeBodyWord(const uint16_t& field, uint16_t value)
+{
+    if (BodyHandle == 0 || !SwapBodyIn(BodyHandle)) return;
+    PokeWord(BodySegment, NearOffset(&field), value);
+    PutMappingBack();
 }

@@ -1,15 +1,19 @@
 // The resident program's body in expanded memory. With an EMS driver (LIM
-// 4.0) the far code segment (the arithmetic and the expression engine)
-// goes at start-up into EMS pages of its own and leaves conventional
-// memory; a pop-up maps those pages into the page frame before it runs and
-// puts the interrupted program's mapping of the frame back afterwards,
-// whichever way the pop-up ends.
+// 4.0) the body (all but the kernel: the pop-up's code, data and stack, the
+// far code of the arithmetic and the expression engine) goes at start-up
+// into EMS pages of its own and leaves conventional memory; a pop-up maps
+// those pages into the page frame before it runs and puts the interrupted
+// program's mapping of the frame back afterwards, whichever way the pop-up
+// ends.
 #pragma once
 #include <cstdint>
 
 extern "C" {
-// The body's EMS handle; 0 while the far code is in conventional memory.
+// The body's EMS handle; 0 while the body is in conventional memory.
 extern uint16_t BodyHandle;
+// The body's segment in expanded memory: its offsets as in the image, the
+// first of them (the kernel's end) at the start of the page frame.
+extern uint16_t BodySegment;
 
 // Start of a pop-up: the interrupted program's mapping of the frame pages
 // the body needs is saved (its size as the driver answered at start-up)
@@ -22,10 +26,13 @@ bool MapBodyIn();
 void RestoreInterruptedMapping();
 }
 
-// Start-up: moves the far code (`bytes` at `segment`:0) into EMS pages and
-// makes the frame its segment. False, with nothing taken, when there is no
-// LIM 4.0 driver or it refuses the pages or a mapping.
-bool PlaceBodyInExpandedMemory(uint16_t segment, uint16_t bytes);
+// Start-up: copies the body into EMS pages and points the pop-ups at the
+// copy. False, with nothing taken, when there is no LIM 4.0 driver or it
+// refuses the pages or a mapping, or the body does not fit four pages.
+bool PlaceBodyInExpandedMemory();
+// A variable of the body's copy in expanded memory (the kernel's segment,
+// when the kernel moves after the body went there).
+void PokeBodyWord(const uint16_t& field, uint16_t value);
 // Unloading, or an exit after the placement: the pages go back to the
 // driver; inside a pop-up only once the interrupted program's mapping has.
 void ReleaseBody();

@@ -1,10 +1,10 @@
 /* The resident manager's interrupt handlers, the pop-up dispatcher and the
  * context switch. Everything here runs on the interrupted program's stack
- * (until the switch to the pop-up's stack) with the interrupted program's
+ * (until the switch to the kernel's stack) with the interrupted program's
  * segment registers: all of our own state is reached through CS, which is
- * the near segment (this code and all of the program's data; only the far
- * code of the arithmetic and the engine lies elsewhere), and every register
- * changed is put back.
+ * the kernel's segment (this code and the data of the handlers; the pop-up
+ * procedures, their stacks and data, the body, may lie in a segment of
+ * their own, in expanded memory), and every register changed is put back.
  *
  * A handler that calls its previous handler takes the caller's return
  * address off the interrupt frame and keeps it in two words of its own
@@ -388,11 +388,14 @@ TryPopup:
  *   20  PUSHAL block     (16-bit words) does not hold
  *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags (SAVED_* in
  *                      layout.h, pushed here in reverse)
- *   -4  the pop-up procedure: offset, segment
  *
- * then on the pop-up's stack: the old SS, the offset of SavedRegisters,
+ * then on the kernel's stack: the old SS, the offset of SavedRegisters,
  * the slot number - 1, the outer ResumeContext (SS, SP, IP) and the far
- * reference to SavedRegisters, the procedure's argument. */
+ * reference to SavedRegisters, the procedure's argument, which EnterBody
+ * hands on to the procedure on the pop-up's own stack. A pop-up that starts
+ * while another one's procedure runs takes the kernel's stack from below
+ * the other one's frames (KernelStackNext); one that interrupts our own
+ * code goes on on that code's stack. */
 #define PUSHAL_AT SAVED_SIZE
 #define EDI_AT (PUSHAL_AT + 0)
 #define ESI_AT (PUSHAL_AT + 4)
@@ -423,14 +426,16 @@ StartPopup:
     movw    %sp, %si            /* SavedRegisters */
     movw    %ss, %dx
     movzbw  %cs:PendingSlot, %bx
-    shlw    $4, %bx
-    pushw   %cs:SLOT(SLOT_PROCEDURE + 2)(%bx)
-    pushw   %cs:SLOT(SLOT_PROCEDURE)(%bx)
+    shlw    $4, %bx             /* kept in BX (EBX) up to EnterBody */
 
+    movw    %cs, %ax
+    cmpw    %ax, %dx
+    je      1f                  /* it interrupted our own code: on its stack */
     cli
-    movw    %cs:SLOT(SLOT_STACK_TOP + 2)(%bx), %ss
-    movw    %cs:SLOT(SLOT_STACK_TOP)(%bx), %sp
+    movw    %ax, %ss
+    movw    %cs:KernelStackNext, %sp
     sti
+1:
     pushw   %dx
     pushw   %si
     movzbw  %cs:PendingSlot, %ax
@@ -465,8 +470,7 @@ StartPopup:
     movw    %sp, ResumeContext + RESUME_SP
     movw    $.Lpopup_done, ResumeContext + RESUME_IP
     movb    $1, PopupsEnabled
-    movzwl  SLOT(SLOT_PROCEDURE)(%bx), %eax
-    calll   *%eax
+    calll   EnterBody
     addl    $4, %esp
 
 .Lpopup_done:                   /* EmergencyReturn arrives here too */
@@ -519,24 +523,20 @@ StartPopup:
     iret                        /* FLAGS, CS, IP of the interrupted program */
 
 /* RunDosPopup: the pop-up with the resident program's DOS context switched
- * in. Called near on the pop-up stack; the argument (the far reference to
- * SavedRegisters) at 4(%esp); the procedure's address lies just below
- * SavedRegisters on the interrupted program's stack. */
+ * in. Called near on the kernel's stack with BX = the slot's offset in
+ * PopupTable; the argument (the far reference to SavedRegisters) at
+ * 4(%esp). */
 RunDosPopup:
     orw     $BUSY_DOS_SWITCH, BusyMask
     movb    $1, DosPopupActive
     movb    $1, PopupsEnabled
-    lfsw    4(%esp), %bx
-    movw    %fs:-4(%bx), %ax
-    movw    %ax, DosProcedure
     calll   SwitchInDosContext
     pushl   4(%esp)
     movw    %ss, ResumeContext + RESUME_SS
     movw    %sp, ResumeContext + RESUME_SP
     movw    $.Ldos_resume, ResumeContext + RESUME_IP
     andw    $~BUSY_DOS_SWITCH, BusyMask
-    movzwl  DosProcedure, %eax
-    calll   *%eax
+    calll   EnterBody
     addl    $4, %esp
     orw     $BUSY_DOS_SWITCH, BusyMask
 .Ldos_resume:                   /* EmergencyReturn arrives here */
@@ -553,10 +553,86 @@ EmergencyReturn:
     movw    %cs:ResumeContext + RESUME_SS, %ss
     movw    %cs:ResumeContext + RESUME_SP, %sp
     sti
+    pushw   %cs
+    popw    %ds
+    pushw   %cs
+    popw    %es
     movzwl  %sp, %esp
     addl    $4, %esp            /* the procedure's argument */
     cld
     jmpw    *%cs:ResumeContext + RESUME_IP
+
+/* EnterBody: the slot's procedure (BX = the slot's offset in PopupTable)
+ * on the slot's stack, with DS = ES = SS = the stack's segment, which is the
+ * procedure's: the body's segment. Called near on the kernel's stack, the
+ * procedure's argument at 4(%esp); every register but ESP may change. The
+ * procedure is a near function: the body's PopupGate calls it and comes
+ * back here with a far return. While it runs, a pop-up that starts or a
+ * call into the kernel (KernelEntry) uses the kernel's stack from below
+ * this frame. */
+EnterBody:
+    movl    4(%esp), %eax
+    pushw   KernelStackNext
+    movw    %sp, KernelStackNext
+    movw    SLOT(SLOT_PROCEDURE + 2)(%bx), %cx
+    movzwl  SLOT(SLOT_PROCEDURE)(%bx), %edi
+    movw    SLOT(SLOT_STACK_TOP + 2)(%bx), %dx
+    movw    SLOT(SLOT_STACK_TOP)(%bx), %si
+    cli
+    movw    %dx, %ss
+    movzwl  %si, %esp
+    sti
+    movw    %dx, %ds
+    movw    %dx, %es
+    pushl   %eax                /* the procedure's argument */
+    pushw   %cs                 /* the far return, then a far jump */
+    pushw   $1f                 /* to PopupGate in the body */
+    pushw   %cx
+    pushw   %cs:PopupGateOffset
+    lretw
+1:  cli
+    movw    %cs, %ax
+    movw    %ax, %ss
+    movw    %cs:KernelStackNext, %sp
+    sti
+    movw    %ax, %ds
+    movw    %ax, %es
+    popw    KernelStackNext
+    retl
+
+/* KernelEntry: the body's way into the kernel while a pop-up runs
+ * (resident/body_gate.S). Far-called on the body's stack, the kernel
+ * routine's offset at 4(%esp); the routine takes its arguments in EAX, EDX
+ * and ECX and runs on the kernel's stack with DS = ES = SS = CS; its result
+ * in EAX and EDX goes back. The body's stack is its data segment. */
+    .globl KernelEntry
+KernelEntry:
+    pushw   %bp
+    movw    %sp, %bp
+    pushw   6(%bp)
+    popw    %cs:KernelRoutine
+    popw    %bp
+    movw    %ss, %cs:BodyStackSs
+    movw    %sp, %cs:BodyStackSp
+    cli
+    pushw   %cs
+    popw    %ss
+    movw    %cs:KernelStackNext, %sp
+    sti
+    pushw   %cs
+    popw    %ds
+    pushw   %cs
+    popw    %es
+    calll   *KernelRoutine
+    cli
+    movw    BodyStackSs, %ss
+    movw    BodyStackSp, %sp
+    sti
+    pushw   %ss
+    popw    %ds
+    pushw   %ss
+    popw    %es
+    lretw
 
 /* ---- while a DOS pop-up runs ---------------------------------------------
  * A critical error fails the DOS call (DOS 3 and later) or is ignored
@@ -579,4 +655,23 @@ KeyRetOff:      .skip 2
 KeyRetSeg:      .skip 2
 IdleRetOff:     .skip 2
 IdleRetSeg:     .skip 2
-DosProcedure:   .skip 2
+BodyStackSp:    .skip 2
+BodyStackSs:    .skip 2
+    .balign 4
+KernelRoutine:  .skip 4         /* a near address, upper half 0 */
+
+/* The kernel's stack: the pop-up's switch, the mapping of the body, the DOS
+   context, the calls the body makes into the kernel, an unload request, and
+   the BIOS's and other programs' interrupt handlers on top of them. */
+    .section .bss.kernelstack, "aw", @nobits
+    .balign 2
+    .globl KernelStack, KernelStackTop
+KernelStack:
+    .skip   512
+KernelStackTop:
+
+    .data
+    .balign 2
+    .globl KernelStackNext, PopupGateOffset
+KernelStackNext: .word KernelStackTop   /* the top of what is free of it */
+PopupGateOffset: .word 0                /* set at start-up: the body's PopupGate */

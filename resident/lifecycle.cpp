@@ -26,8 +26,15 @@ static uint16_t CurrentStackSegment()
     return ss;
 }
 
+// body_gate.S: the kernel's segment for the body's calls into it, and the
+// body's entry for the pop-up procedures (handlers.S).
+extern "C" uint16_t KernelSegment, PopupGateOffset;
+extern "C" void PopupGate();
+
 INIT_CODE void InitResidentManager()
 {
+    KernelSegment = OwnSegment();
+    PopupGateOffset = NearOffset(reinterpret_cast<const void*>(PopupGate));
     __builtin_memset(&OwnModule, 0, sizeof OwnModule);
     StartStackSegment = CurrentStackSegment();
     InstallHandlers();
@@ -96,10 +103,10 @@ bool UnloadResident()
     UnhookAllVectors();
     UnregisterModule();
 
-    Regs r;
+    Regs r;   // the service's answer is not kept: r stays as set
+    InitRegs(r);
+    r.ah = 0x3E;
     for (uint16_t handle = 0; handle < 20; ++handle) {
-        InitRegs(r);
-        r.ah = 0x3E;
         r.bx = handle;
         intcall(0x21, r, nullptr);
     }

@@ -20,11 +20,13 @@
 
 uint16_t MovedSegment;
 
-// crt0.S: the segments the far calls go to and come back to.
-extern "C" uint16_t NearCodeSegment, FarCodeSegment;
-// rt/com.ld: the resident near part ends at .bss's end; the far code goes
-// right behind it (in paragraphs from the PSP), __farcode_size bytes.
-extern "C" char __bss_end[], __farcode_keep_paragraph[], __farcode_size[];
+// crt0.S: the segments the far calls go to and come back to;
+// body_gate.S: the kernel's segment, which the body calls into.
+extern "C" uint16_t NearCodeSegment, FarCodeSegment, KernelSegment;
+// rt/com.ld: the resident near part ends at .bss's end, the kernel at
+// __kernel_end; the far code goes right behind .bss (in paragraphs from the
+// PSP), __farcode_size bytes.
+extern "C" char __bss_end[], __kernel_end[], __farcode_keep_paragraph[], __farcode_size[];
 
 namespace {
 // Start-up-only, writable.
@@ -51,18 +53,25 @@ struct Move {
     INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
 };
 
+// The whole image, or only the kernel when the body has gone to expanded
+// memory (its copy there learns the kernel's new segment).
 INIT_CODE void CopyImage(const Move& m)
 {
+    bool bodyHere = BodyHandle == 0;
     uint16_t farSize = NearOffset(__farcode_size);
     uint16_t farTo = uint16_t(m.to + NearOffset(__farcode_keep_paragraph));
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
-    FarMove(m.to, 0, m.from, 0, NearOffset(__bss_end));
-    bool farHere = BodyHandle == 0;   // not in expanded memory
-    if (farSize && farHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    FarMove(m.to, 0, m.from, 0, NearOffset(bodyHere ? __bss_end : __kernel_end));
+    if (farSize && bodyHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
     RestoreFlags(flags);
-    m.Put(NearCodeSegment, m.to);
-    if (farHere) m.Put(FarCodeSegment, farTo);
+    if (bodyHere) {
+        m.Put(NearCodeSegment, m.to);
+        m.Put(FarCodeSegment, farTo);
+        m.Put(KernelSegment, m.to);
+    } else {
+        PokeBodyWord(KernelSegment, m.to);
+    }
     if (EmsEntrySegment != 0) m.Put(EmsEntrySegment, m.to);   // interrupt 67h's jump to its wrapper
 }
 
@@ -80,7 +89,9 @@ INIT_CODE void RelocateData(const Move& m)
     }
     m.Relocate(OwnModule.IdString);
     m.Relocate(OwnModule.Entry);
-    for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
+    // The body's own: in expanded memory they point there already.
+    if (BodyHandle == 0)
+        for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
 }
 
 // The copy's PSP: the old one's, with the end of its memory and the
@@ -125,6 +136,26 @@ INIT_CODE void MoveVectors(const Move& m)
 INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 {
     if (keptCount < MaxKeptPointers) keptPointers[keptCount++] = pointer;
+}
+
+// The body's copy at `body` (mapped in): the far pointers it keeps into
+// itself and the segments of its far calls.
+INIT_CODE void RelocateBody(uint16_t body, uint16_t farCode)
+{
+    Move m{OwnSegment(), body};
+    for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
+    m.Put(NearCodeSegment, body);
+    m.Put(FarCodeSegment, farCode);
+}
+
+// Every pop-up's procedure and stack are the body's.
+INIT_CODE void PointPopupsAtBody(uint16_t body)
+{
+    Move m{OwnSegment(), body};
+    for (PopupSlot& slot : PopupTable) {
+        slot.Procedure = m.Moved(slot.Procedure);
+        slot.StackTop = m.Moved(slot.StackTop);
+    }
 }
 
 INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)

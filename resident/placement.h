@@ -54,5 +54,13 @@ void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs);
 // shell's screen-save references): moving the image moves it along.
 void RelocateWhenMoved(FarPtr* pointer);
 
+// The body's copy in expanded memory at segment `body` (mapped in): the far
+// pointers it keeps into itself (RelocateWhenMoved) and its far calls'
+// segments (`farCode`: the far code's) are set for it there.
+void RelocateBody(uint16_t body, uint16_t farCode);
+// The pop-ups' procedures and stacks, all of the body, point into its copy
+// at `body`.
+void PointPopupsAtBody(uint16_t body);
+
 // rt/stay_resident.S: non-zero once the image has been copied there.
 extern "C" uint16_t MovedSegment;

@@ -4,26 +4,44 @@ uint16_t TypedKeys[TypedKeysCapacity];
 uint8_t TypedCount;
 uint8_t TypedNext;
 
+namespace {
+// The keys of a number's characters: 1 to 9 and 0 on the top row, then -,
+// + (shifted =), the point and E.
+constexpr char KeyChars[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '+', '.', 'E'};
+constexpr uint8_t KeyScans[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x34, 0x12};
+static_assert(sizeof KeyChars == sizeof KeyScans, "one scan code a character");
+} // namespace
+
 uint16_t KeyWordFor(char c)
 {
     uint8_t scan = 0;
-    if (c >= '1' && c <= '9') scan = uint8_t(0x02 + (c - '1'));
-    else if (c == '0') scan = 0x0B;
-    else if (c == '-') scan = 0x0C;
-    else if (c == '+') scan = 0x0D;   // shifted =
-    else if (c == '.') scan = 0x34;
-    else if (c == 'E') scan = 0x12;
+    for (uint8_t i = 0; i < sizeof KeyChars; ++i)
+        if (KeyChars[i] == c) scan = KeyScans[i];
     return uint16_t(scan << 8 | uint8_t(c));
 }
 
-void PrepareTypedKeys(TextView text)
+namespace {
+// The table from `length` characters, the i-th of which charAt(i) gives.
+template <typename CharAt>
+void Prepare(uint8_t length, CharAt charAt)
 {
     // Nothing is fed while the table changes: the count goes last.
     TypedCount = 0;
     TypedNext = 0;
-    uint8_t n = text.length < TypedKeysCapacity ? text.length : TypedKeysCapacity;
-    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(text.chars[i]);
+    uint8_t n = length < TypedKeysCapacity ? length : TypedKeysCapacity;
+    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(charAt(i));
     TypedCount = n;
+}
+} // namespace
+
+void PrepareTypedKeys(TextView text)
+{
+    Prepare(text.length, [&](uint8_t i) { return text.chars[i]; });
+}
+
+void PrepareTypedKeysFrom(FarPtr chars, uint8_t length)
+{
+    Prepare(length, [&](uint8_t i) { return char(PeekByte(FarAdvance(chars, i))); });
 }
 
 void CancelTypedKeys() { TypedCount = TypedNext; }

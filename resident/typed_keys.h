@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include "base/counted_string.h"
+#include "platform/far_pointer.h"
 
 constexpr uint8_t TypedKeysCapacity = 32;
 
@@ -29,5 +30,8 @@ uint16_t KeyWordFor(char c);
 // The text's key words replace whatever was still waiting; a text longer
 // than TypedKeysCapacity is cut.
 void PrepareTypedKeys(TextView text);
+// The same for a text given by its far address: the pop-up's data may lie
+// in a segment of its own (resident/body_gate.S).
+void PrepareTypedKeysFrom(FarPtr chars, uint8_t length);
 // Drops the keys not yet in the BIOS buffer.
 void CancelTypedKeys();

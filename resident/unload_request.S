@@ -2,7 +2,7 @@
  * A second start with /U finds the record through the module list and calls
  * the entry as an interrupt (PUSHF, far CALL), AX = UNLOAD_REQUEST, from its
  * own code at the DOS prompt: on its stack, with its segment registers, DOS
- * not busy. The unload then runs here, in the resident copy, on this copy's
+ * not busy. The unload then runs here, in the resident copy, on the kernel's
  * own stack (no pop-up uses it meanwhile: PopupsEnabled is cleared with
  * interrupts off, as TryPopup does when a pop-up starts), and answers
  * AX = UNLOAD_ANSWER with BL = the outcome. Every other register, the full
@@ -35,7 +35,7 @@ UnloadRequestEntry:
     movl    %esp, %cs:CallerEsp
     movw    %cs, %ax
     movw    %ax, %ss
-    movl    $ProgramStackTop, %esp
+    movl    $KernelStackTop, %esp
     sti
     movw    %ax, %ds
     movw    %ax, %es

@@ -12,10 +12,8 @@
 #include "resident/popup_table.h"
 #include "resident/resident.h"
 
-// rt/com.ld and rt/crt0.S: the far code's size, the paragraph (from the
-// PSP) where the kept image would end without it, and its segment.
-extern "C" char __farcode_size[], __farcode_keep_paragraph[];
-extern "C" uint16_t FarCodeSegment;
+// rt/com.ld: the kernel's size in paragraphs from the PSP.
+extern "C" char __kernel_paragraphs[];
 
 uint16_t XmsBlockSegment;
 FarPtr XmsEntry;
@@ -107,19 +105,19 @@ void ReleaseXmsBlock(uint16_t segment)
 INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs)
 {
     uint8_t first = uint8_t(highest) < uint8_t(MemoryTier::EmsUpper) ? uint8_t(MemoryTier::EmsUpper) : uint8_t(highest);
-    bool body = false;   // the far code has gone to expanded memory
+    bool body = false;   // the body has gone to expanded memory
     for (uint8_t tier = first; tier < uint8_t(MemoryTier::Conventional); ++tier) {
         UpperBlock block;
         switch (MemoryTier(tier)) {
         case MemoryTier::EmsUpper:
         case MemoryTier::EmsConventional:
             if (!body) {
-                body = PlaceBodyInExpandedMemory(FarCodeSegment, NearOffset(__farcode_size));
+                body = PlaceBodyInExpandedMemory();
                 if (!body) {   // no EMS: on with the whole image
                     tier = uint8_t(MemoryTier::EmsConventional);
                     break;
                 }
-                paragraphs = uint16_t(paragraphs - (ResidentParagraphs() - NearOffset(__farcode_keep_paragraph)));
+                paragraphs = NearOffset(__kernel_paragraphs);   // only the kernel stays
             }
             if (MemoryTier(tier) == MemoryTier::EmsConventional) return MemoryTier::EmsConventional;
             if (TakeUpperBlock(paragraphs, block)) {

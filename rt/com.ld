@@ -1,10 +1,15 @@
 /* A DOS .COM at offset 100h behind its PSP, in two code segments.
  *
  * The near segment (CS = DS = ES = SS, the PSP at offset 0) while the
- * program runs:
+ * program starts:
  *
- *   100h  .text .rodata .data     near code and all of the program's data
- *         .bss                    zeroed by the entry code (the stack inside)
+ *   100h  .kernel                 the kernel: what interrupt handlers reach
+ *                                 (the build's kernel.objs/, scripts/kernel), its data and
+ *                                 its stack, up to the paragraph
+ *                                 __kernel_end
+ *         .text .rodata .data     the body: the rest of the near code and
+ *         .bss                    data, .bss zeroed by the entry code (the
+ *                                 pop-up's stack inside)
  *         .inittext .initdata     start-up-only code and data
  *
  * and behind it, from the paragraph __farcode_base on, the far code
@@ -13,6 +18,13 @@
  * resident, the far code moves down over the start-up part, to the paragraph
  * __farcode_keep_paragraph right behind .bss (rt/stay_resident.S), and the
  * memory kept ends with it.
+ *
+ * The body and the far code may also go to expanded memory
+ * (resident/expanded_memory.cpp): the body keeps its offsets there under a
+ * segment of its own, whose offset __kernel_end is the first byte of the
+ * page frame; only the kernel stays below 1 MB. The kernel's variables are
+ * in the file (as zeros where they start zeroed), so that nothing of the
+ * body has to move at start-up.
  *
  * In the file the sections follow each other without .bss; the entry code
  * moves .farcode and the start-up part up to their places, then zeroes .bss.
@@ -24,9 +36,19 @@ ENTRY(_start)
 SECTIONS
 {
   . = 0x100;
-  .text : {
+  __kernel_start = .;
+  .kernel : {
     KEEP(*(.text.entry))
-    *(EXCLUDE_FILE(*farcode.o) .text EXCLUDE_FILE(*farcode.o) .text.*)
+    */kernel.objs/*(.text .text.*)
+    */kernel.objs/*(.rodata .rodata.*)
+    */kernel.objs/*(.data .data.*)
+    */kernel.objs/*(.bss .bss.*)
+    . = ALIGN(16);
+    __kernel_end = .;
+  }
+  __kernel_paragraphs = __kernel_end / 16;
+  .text : {
+    *(EXCLUDE_FILE(*farcode.o */kernel.objs/*) .text EXCLUDE_FILE(*farcode.o */kernel.objs/*) .text.*)
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }

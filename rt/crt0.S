@@ -15,9 +15,15 @@
 #include "rt/farcall.h"
 
     .code16
+/* At 100h, the first bytes of the kernel, only the jump to the entry code:
+   the rest lies in the body, which is in place in the file too. */
     .section .text.entry, "ax"
     .globl _start
 _start:
+    jmp     StartUp
+
+    .section .text.startup.crt0, "ax"
+StartUp:
     cld
     movw    %cs, %ax
     movw    %ax, %ds

@@ -3,11 +3,11 @@
  * Ends the program through DOS function 31h (keep process). The far code
  * segment runs from behind the start-up-only part while the program starts;
  * that part is not needed any more, so first the far code moves down over
- * it, right behind .bss, and the memory kept ends with the far code. The
- * far code stays where it is when it has gone to expanded memory instead
- * (resident/expanded_memory.cpp), and is not kept. The
- * move runs with interrupts disabled: a pop-up (already enabled) must not
- * find the far code half moved. DOS does not come back from function 31h;
+ * it, right behind .bss, and the memory kept ends with the far code
+ * (MoveFarCodeDown, rt/far_code_down.S; not when the body, the far code
+ * with it, has gone to expanded memory: then only the kernel is kept).
+ * This is the kernel's: it may go on in the kernel's copy in upper memory,
+ * which is all there is of the image there. DOS does not come back from function 31h;
  * if it ever did, the start-up code that called this has been overwritten,
  * so the program ends with exit code 1 through its exit steps instead.
  *
@@ -19,7 +19,7 @@
  * block; the conventional block goes back to DOS first.
  */
     .code16
-    .text
+    .section .text.startup.stayresident, "ax"
     .globl StayResident
 StayResident:
     movw    4(%esp), %dx            /* paragraphs to keep */
@@ -27,26 +27,7 @@ StayResident:
     movw    MovedSegment, %ax
     testw   %ax, %ax
     jnz     moved
-    movw    $__farcode_size, %cx
-    cmpw    $0, BodyHandle          /* the far code went to expanded memory */
-    jne     1f
-    jcxz    1f
-    cli
-    movw    FarCodeSegment, %ax     /* from here ... */
-    movw    %cs, %di
-    addw    $__farcode_keep_paragraph, %di
-    movw    %di, FarCodeSegment     /* ... to here, from now on */
-    pushw   %ds
-    pushw   %es
-    movw    %ax, %ds
-    movw    %di, %es
-    xorw    %si, %si
-    xorw    %di, %di
-    cld
-    rep movsb                       /* down over itself: from the bottom up */
-    popw    %es
-    popw    %ds
-    sti
+    call    MoveFarCodeDown         /* rt/far_code_down.S */
 1:  movb    %bl, %al
     movb    $0x31, %ah
     int     $0x21

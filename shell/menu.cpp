@@ -165,7 +165,7 @@ STACK_ARGS void PopUpMenu(FarPtr)
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
     if (typeValue) {
-        PrepareTypedKeys(ValueToType);
+        PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
         FeedTypedKeysNow();
     }
 }

@@ -263,7 +263,7 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
 }
 
 namespace {
-enum class Kept { All, WithoutFarCode, None };   // of the image, in conventional memory
+enum class Kept { All, Kernel, None };   // of the image, in conventional memory
 struct Placement {
     const char* what;
     emu::EmsKind ems;
@@ -274,16 +274,16 @@ struct Placement {
 };
 constexpr Placement Placements[] = {
     {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
-    {"LIM 4.0: tier 2, the far code in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 2,
-     Kept::WithoutFarCode},
+    {"LIM 4.0: tier 2, the body in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 4,
+     Kept::Kernel},
     {"LIM 3.2 (no 4Fh/50h): tier 4", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
-    {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 2, Kept::None},
-    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 2,
-     Kept::WithoutFarCode},
+    {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 4, Kept::None},
+    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 4,
+     Kept::Kernel},
     {"LIM 4.0 and upper memory, /M3", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M3", 0, Kept::None},
     {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
-     2, Kept::None},
+     4, Kept::None},
 };
 
 emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
@@ -296,8 +296,9 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 } // namespace
 
 // The conventional memory kept and the EMS pages taken in each placement
-// (the first row is the whole image); the calculator works from the far
-// code wherever it is, and unloading gives back both.
+// (the first row is the whole image; with the body in EMS only the kernel
+// stays, at most 6 KiB); the calculator works wherever the body is, and
+// unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
     uint32_t whole = 0;
@@ -316,7 +317,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::WithoutFarCode: EXPECT_LT(kept + 16384u, whole); EXPECT_GT(kept, 0u); break;
+        case Kept::Kernel: EXPECT_LE(kept, 6u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -389,12 +390,13 @@ std::vector<std::pair<uint32_t, uint32_t>> TextRanges(const std::string& object)
 }
 
 // What the mapping costs a pop-up (hot key, menu, Esc): the instructions
-// run in the body's mapping code and in intcall, with the far code in EMS
+// run in the body's mapping code and in intcall, with the body in EMS
 // less without, and those of the interrupt 67h calls from their entry
 // (our wrapper) to the return.
 TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
 {
-    auto mapping = TextRanges("expanded_memory.cpp.o"), intcall = TextRanges("intcall.S.o");
+    // The kernel's own intcall makes the mapping's calls.
+    auto mapping = TextRanges("expanded_memory.cpp.o"), intcall = TextRanges("kernel.objs/intcall.S.o");
     ASSERT_FALSE(mapping.empty());
     ASSERT_EQ(intcall.size(), 1u);
     uint64_t count[2] = {}, ems = 0;
@@ -439,7 +441,7 @@ TEST(ResidentOnEmulatedPc, UnloadFromThePromptFreesThePages)
     emu::Pc pc(WithEms(emu::EmsKind::Lim40));
     ASSERT_TRUE(pc.Boot());
     ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
-    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages - 2);
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages - 4);
     ASSERT_TRUE(pc.RunCommand("ORBISTRAND /U"));
     EXPECT_EQ(pc.LastExitCode(), 0);
     EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages);

@@ -6,6 +6,10 @@
 // changed is the high-water mark. At least 1 KB must stay untouched, for the BIOS and
 // DOS of machines that need more stack than the emulated PC's, and for the
 // hardware interrupts that arrive while the pop-up runs on this stack.
+//
+// The kernel's own small stack is measured the same way, on a machine
+// with EMS too, where the pop-up maps the body in and out on it, and with
+// the unload from the menu at the end, which the body asks of the kernel.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <map>
@@ -16,6 +20,9 @@
 namespace {
 constexpr uint8_t Paint = 0x5A;
 constexpr uint32_t Margin = 1024;
+// For the BIOS's and other programs' interrupt handlers on top of the
+// kernel's deepest frames.
+constexpr uint32_t KernelMargin = 192;
 
 // The near segment's symbols of the program, from its ELF file.
 std::map<std::string, uint32_t> Symbols()
@@ -42,6 +49,8 @@ public:
         bottom_ = s["ProgramStack"];
         top_ = s["ProgramStackTop"];
         slot_ = s["PopupTable"];
+        kernelBottom_ = s["KernelStack"];
+        kernelTop_ = s["KernelStackTop"];
     }
     bool Known() const { return bottom_ && top_ > bottom_ && slot_; }
 
@@ -65,11 +74,26 @@ public:
     }
     uint32_t Size() const { return top_ - bottom_; }
 
+    // The kernel's stack: all of it.
+    bool KernelKnown() const { return kernelBottom_ && kernelTop_ > kernelBottom_; }
+    void PaintTheKernelsStack()
+    {
+        segment_ = uint16_t(pc_.Vector(0x09) >> 16);
+        for (uint32_t off = kernelBottom_; off < kernelTop_; ++off) pc_.GetMachine().Write8(Linear(off), Paint);
+    }
+    uint32_t KernelUsed() const
+    {
+        uint32_t low = kernelBottom_;
+        while (low < kernelTop_ && pc_.GetMachine().Read8(Linear(low)) == Paint) ++low;
+        return kernelTop_ - low;
+    }
+    uint32_t KernelSize() const { return kernelTop_ - kernelBottom_; }
+
 private:
     uint32_t Linear(uint32_t off) const { return uint32_t(segment_) * 16 + off; }
 
     emu::Pc& pc_;
-    uint32_t bottom_ = 0, top_ = 0, slot_ = 0;
+    uint32_t bottom_ = 0, top_ = 0, slot_ = 0, kernelBottom_ = 0, kernelTop_ = 0;
     uint16_t segment_ = 0;
 };
 
@@ -135,8 +159,10 @@ uint32_t DeepestUse(const std::string& program, bool waitForIt)
     EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
     PopupStack stack(pc);
     EXPECT_TRUE(stack.Known()) << "ORBISTRA.elf has no ProgramStack, ProgramStackTop or PopupTable";
-    if (!stack.Known()) return ~0u;
+    EXPECT_TRUE(stack.KernelKnown()) << "ORBISTRA.elf has no KernelStack or KernelStackTop";
+    if (!stack.Known() || !stack.KernelKnown()) return ~0u;
     stack.PaintBelowThePopupsStackTop();
+    stack.PaintTheKernelsStack();
     if (!program.empty()) {
         if (waitForIt) {
             EXPECT_TRUE(pc.RunCommand(program));   // it waits for a key
@@ -158,7 +184,38 @@ uint32_t DeepestUse(const std::string& program, bool waitForIt)
                 stack.Size() - used);
     EXPECT_GT(used, 256u) << "the measurement itself is alive";
     EXPECT_GE(stack.Size() - used, Margin) << "less than 1 KB of the pop-up stack left";
+    uint32_t kernel = stack.KernelUsed();
+    std::printf("kernel stack: %u of %u bytes used\n", kernel, stack.KernelSize());
+    EXPECT_GE(stack.KernelSize() - kernel, KernelMargin);
     return used;
+}
+
+// With the body in EMS: the pop-up maps it in and out on the kernel's
+// stack; then the menu's unload, which the kernel does for the body. The
+// pop-up's stack is in EMS pages here and is not measured.
+uint32_t DeepestKernelUseWithEms()
+{
+    emu::PcConfig config;
+    config.machine.ems = emu::EmsKind::Lim40;
+    emu::Pc pc(config);
+    EXPECT_TRUE(pc.Boot());
+    EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+    PopupStack stack(pc);
+    EXPECT_TRUE(stack.KernelKnown());
+    if (!stack.KernelKnown()) return ~0u;
+    stack.PaintTheKernelsStack();
+    CalculatorSession(pc);
+    pc.HotKey();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Settle();
+    EXPECT_TRUE(pc.AtPrompt());
+    EXPECT_EQ(pc.ExpandedMemory().FreePages(), emu::EmsTotalPages) << "unloaded, the pages back";
+    uint32_t kernel = stack.KernelUsed();
+    std::printf("kernel stack with the body in EMS: %u of %u bytes used\n", kernel, stack.KernelSize());
+    EXPECT_GT(kernel, 64u) << "the measurement itself is alive";
+    EXPECT_GE(stack.KernelSize() - kernel, KernelMargin);
+    return kernel;
 }
 } // namespace
 
@@ -169,4 +226,9 @@ TEST(PopupStack, DeepestSessionsLeaveAKilobyte)
     deepest = std::max(deepest, DeepestUse("hookvec 60", true));
     deepest = std::max(deepest, DeepestUse("spin", false));
     std::printf("deepest use of the pop-up stack: %u bytes\n", deepest);
+}
+
+TEST(KernelStack, PopupsMappingsAndTheUnloadLeaveRoom)
+{
+    std::printf("deepest use of the kernel's stack: %u bytes\n", DeepestKernelUseWithEms());
 }

@@ -1,0 +1,167 @@
+/* The DOS context of a pop-up that uses DOS: while it runs, DOS works for
+ * the resident program (its PSP, its disk transfer area, its handlers for
+ * critical errors and Ctrl-Break, its floating-point vectors) instead of for
+ * the interrupted program. Saved in the order Ctrl-Break state, vectors,
+ * disk transfer area, PSP; put back in exactly the reverse order.
+ *
+ * Assembly, as the context switch around it: these are some thirty DOS
+ * calls, and the kernel, which holds them, has to stay small. Both are
+ * called near with a 32-bit return address, with DS = ES = CS (from
+ * handlers.S and from C++), and keep every register C++ expects kept.
+ */
+    .code16
+    .text
+    .globl SwitchInDosContext, SwitchOutDosContext
+
+SwitchInDosContext:
+    pushl   %ebx
+    pushl   %esi
+    pushl   %edi
+    movw    $0x3300, %ax        /* the Ctrl-Break state, then off */
+    int     $0x21
+    movb    %dl, BreakState
+    movw    $0x3301, %ax
+    xorb    %dl, %dl
+    int     $0x21
+
+    movw    $SwitchedVectors, %si
+    movw    $InterruptedVectors, %di
+1:  movb    (%si), %al          /* the interrupted program's vectors */
+    movb    $0x35, %ah
+    int     $0x21
+    movw    %bx, (%di)
+    movw    %es, 2(%di)
+    incw    %si
+    addw    $4, %di
+    cmpw    $SwitchedVectorsEnd, %si
+    jb      1b
+    pushw   %ds
+    popw    %es
+
+    movw    $0x251B, %ax        /* Break and Ctrl-C do nothing */
+    movw    $IretHandler, %dx
+    int     $0x21
+    movw    $0x2523, %ax
+    movw    $IretHandler, %dx
+    int     $0x21
+    movw    $0x2524, %ax        /* a critical error fails the call */
+    movw    $CriticalErrorHandler, %dx
+    int     $0x21
+    movw    $OwnVectors, %si    /* the program's own, as at start-up */
+2:  movb    (%si), %al
+    movw    1(%si), %bx
+    movb    $0x25, %ah
+    pushw   %ds
+    ldsw    (%bx), %dx
+    int     $0x21
+    popw    %ds
+    addw    $3, %si
+    cmpw    $OwnVectorsEnd, %si
+    jb      2b
+
+    movb    $0x2F, %ah          /* the disk transfer area */
+    int     $0x21
+    movw    %bx, InterruptedDta
+    movw    %es, InterruptedDta + 2
+    pushw   %ds
+    popw    %es
+    pushw   %ds
+    ldsw    OwnDta, %dx
+    movb    $0x1A, %ah
+    int     $0x21
+    popw    %ds
+
+    movb    $0xFF, %al          /* the PSP */
+    call    MarkCriticalError
+    movb    $0x51, %ah
+    int     $0x21
+    movw    %bx, InterruptedPsp
+    movw    OwnPsp, %bx
+    movb    $0x50, %ah
+    int     $0x21
+    movb    $0, %al
+    call    MarkCriticalError
+    popl    %edi
+    popl    %esi
+    popl    %ebx
+    retl
+
+SwitchOutDosContext:
+    pushl   %ebx
+    pushl   %esi
+    pushl   %edi
+    movb    $0xFF, %al
+    call    MarkCriticalError
+    movw    InterruptedPsp, %bx
+    movb    $0x50, %ah
+    int     $0x21
+    movb    $0, %al
+    call    MarkCriticalError
+
+    pushw   %ds
+    ldsw    InterruptedDta, %dx
+    movb    $0x1A, %ah
+    int     $0x21
+    popw    %ds
+
+    movw    $SwitchedVectors, %si
+    movw    $InterruptedVectors, %di
+1:  movb    (%si), %al
+    movb    $0x25, %ah
+    pushw   %ds
+    ldsw    (%di), %dx
+    int     $0x21
+    popw    %ds
+    incw    %si
+    addw    $4, %di
+    cmpw    $SwitchedVectorsEnd, %si
+    jb      1b
+
+    movw    $0x3301, %ax
+    movb    BreakState, %dl
+    int     $0x21
+    popl    %edi
+    popl    %esi
+    popl    %ebx
+    retl
+
+/* DOS 2.x knows its current PSP only while not inside a critical error;
+ * marking one (AL = FFh, and 0 after) makes functions 50h and 51h safe to
+ * call from here. */
+MarkCriticalError:
+    cmpb    $0, DosThreeOrLater
+    jne     1f
+    pushw   %bx
+    lesw    CriticalErrorFlag, %bx
+    movb    %al, %es:(%bx)
+    popw    %bx
+    pushw   %ds
+    popw    %es
+1:  ret
+
+    .section .rodata.dos_context, "a"
+/* The vectors switched, in the order they are saved and put back. */
+SwitchedVectors:
+    .byte   0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38
+    .byte   0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75
+SwitchedVectorsEnd:
+/* Ours, after 1Bh, 23h and 24h: each vector and where its value is kept. */
+OwnVectors:
+    .byte   0x02
+    .word   OwnVector02
+    .irp    n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
+    .byte   0x34 + \n
+    .word   OwnVector3x + 4 * \n
+    .endr
+    .byte   0x3F
+    .word   OwnVector3F
+    .byte   0x75
+    .word   OwnVector75
+OwnVectorsEnd:
+
+    .section .bss.dos_context, "aw", @nobits
+    .balign 4
+InterruptedVectors: .skip 4 * (SwitchedVectorsEnd - SwitchedVectors)
+InterruptedDta:     .skip 4
+InterruptedPsp:     .skip 2
+BreakState:         .skip 1

@@ -1,0 +1,62 @@
+/* RefusalBeep: the short low tone of a pop-up that cannot start because the
+ * expanded-memory manager would not map the body: 220 Hz for 60 ms.
+ *
+ * The console's speaker code (console/speaker.cpp) is the body's and not
+ * mapped then, and a copy of it would cost the kernel some 320 bytes; this
+ * one knows its two numbers. Channel 2 of the 8254 drives the speaker with
+ * bits 0 (gate) and 1 (data) of port 61h set. The time is counted as the
+ * console's pause counts it: on channel 0 as the BIOS runs it (mode 3,
+ * divisor 65536), whose count steps down by 2 at each of the 1193182 input
+ * clocks a second and wraps every 27 ms, far longer than one poll.
+ *
+ * Called from C++ (near, 32-bit return); changes EAX, ECX and EDX.
+ */
+#define TIMER_HZ 1193182
+#define TONE_HZ 220
+#define TONE_MS 60
+/* TONE_MS * 1193.182 input clocks, two steps of the count each */
+#define STEPS (2 * (TONE_MS * (TIMER_HZ / 1000) + TONE_MS * (TIMER_HZ % 1000) / 1000))
+
+    .code16
+    .text
+    .globl RefusalBeep
+RefusalBeep:
+    movb    $0xB6, %al          /* channel 2, low then high byte, square wave */
+    outb    %al, $0x43
+    movw    $TIMER_HZ / TONE_HZ, %ax
+    outb    %al, $0x42
+    movb    %ah, %al
+    outb    %al, $0x42
+    inb     $0x61, %al
+    orb     $0x03, %al
+    outb    %al, $0x61
+
+    call    Channel0Count
+    movw    %ax, %dx            /* the count at the last poll */
+    xorl    %ecx, %ecx          /* steps counted */
+1:  call    Channel0Count
+    subw    %ax, %dx            /* steps since the last poll, modulo 65536 */
+    movzwl  %dx, %edx
+    addl    %edx, %ecx
+    movw    %ax, %dx
+    cmpl    $STEPS, %ecx
+    jb      1b
+
+    inb     $0x61, %al
+    andb    $0xFC, %al
+    outb    %al, $0x61
+    retl
+
+/* AX = channel 0's count, latched (control word 00h) and read low byte
+ * first, with interrupts off in between. */
+Channel0Count:
+    pushfw
+    cli
+    movb    $0x00, %al
+    outb    %al, $0x43
+    inb     $0x40, %al
+    movb    %al, %ah
+    inb     $0x40, %al
+    xchgb   %al, %ah
+    popfw
+    ret
