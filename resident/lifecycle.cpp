@@ -80,7 +80,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
 
     FreeEnvironment(psp);
     ResidentFlag = 1;
-    PlaceResident(highest, paragraphs);   // may keep less: the far code in expanded memory
+    PlaceResident(highest, paragraphs);   // may keep less: the body in expanded memory
     StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
 }
 

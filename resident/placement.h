@@ -30,7 +30,7 @@ extern FarPtr XmsEntry;
 
 // Tries the tiers from `highest` down and places the image (`paragraphs`
 // from the PSP) in the first the machine has; returns that tier. In the
-// EMS tiers the far code goes into expanded memory and `paragraphs` comes
+// EMS tiers the body goes into expanded memory and `paragraphs` comes
 // back without it. Tier 4 always works: it leaves the image where it is.
 // Runs at the very end of start-up, with every vector hooked and the
 // pop-up defined.
