@@ -47,16 +47,17 @@ SwitchInDosContext:
     movw    $0x2524, %ax        /* a critical error fails the call */
     movw    $CriticalErrorHandler, %dx
     int     $0x21
-    movw    $OwnVectors, %si    /* the program's own, as at start-up */
+    movw    $OwnVectorNumbers, %si  /* the program's own, as at start-up */
+    movw    $OwnVectors, %bx
 2:  movb    (%si), %al
-    movw    1(%si), %bx
     movb    $0x25, %ah
     pushw   %ds
     ldsw    (%bx), %dx
     int     $0x21
     popw    %ds
-    addw    $3, %si
-    cmpw    $OwnVectorsEnd, %si
+    incw    %si
+    addw    $4, %bx
+    cmpw    $OwnVectorNumbersEnd, %si
     jb      2b
 
     movb    $0x2F, %ah          /* the disk transfer area */
@@ -145,19 +146,10 @@ SwitchedVectors:
     .byte   0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38
     .byte   0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75
 SwitchedVectorsEnd:
-/* Ours, after 1Bh, 23h and 24h: each vector and where its value is kept. */
-OwnVectors:
-    .byte   0x02
-    .word   OwnVector02
-    .irp    n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
-    .byte   0x34 + \n
-    .word   OwnVector3x + 4 * \n
-    .endr
-    .byte   0x3F
-    .word   OwnVector3F
-    .byte   0x75
-    .word   OwnVector75
-OwnVectorsEnd:
+/* Ours, after 1Bh, 23h and 24h: the vectors of OwnVectors (popup_table.h). */
+OwnVectorNumbers:
+    .byte   0x02, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75
+OwnVectorNumbersEnd:
 
     .section .bss.dos_context, "aw", @nobits
     .balign 4

@@ -657,7 +657,6 @@ IdleRetOff:     .skip 2
 IdleRetSeg:     .skip 2
 BodyStackSp:    .skip 2
 BodyStackSs:    .skip 2
-    .balign 4
 KernelRoutine:  .skip 4         /* a near address, upper half 0 */
 
 /* The kernel's stack: the pop-up's switch, the mapping of the body, the DOS

@@ -27,7 +27,7 @@ uint8_t EnhancedKeyboard;
 uint8_t DosThreeOrLater = 1;
 FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
     PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33, PrevInt67;
-FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
+FarPtr OwnVectors[OwnVectorCount];
 
 namespace {
 bool ownVector3FCaptured;
@@ -59,7 +59,7 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
 INIT_CODE void EnablePopups()
 {
     if (!ownVector3FCaptured) {
-        OwnVector3F = GetVector(0x3F);
+        OwnVectors[12] = GetVector(0x3F);
         ownVector3FCaptured = true;
     }
     PopupsEnabled = 1;
@@ -87,7 +87,7 @@ struct CapturedVector {
     FarPtr* into;
 };
 INIT_DATA constexpr CapturedVector Captured[] = {
-    {0x02, &OwnVector02},    // NMI: a coprocessor error on some machines
+    {0x02, &OwnVectors[0]},  // NMI: a coprocessor error on some machines
     {0x05, &PrevInt05},      // print screen
     {0x08, &PrevInt08},      // timer tick
     {0x09, &PrevInt09},      // keyboard hardware
@@ -101,18 +101,18 @@ INIT_DATA constexpr CapturedVector Captured[] = {
     {0x28, &PrevInt28},      // DOS idle
     {0x33, &PrevInt33},      // mouse driver
     {0x67, &PrevInt67},      // expanded-memory manager
-    {0x34, &OwnVector3x[0]}, // 34h to 3Eh: floating-point emulation
-    {0x35, &OwnVector3x[1]},
-    {0x36, &OwnVector3x[2]},
-    {0x37, &OwnVector3x[3]},
-    {0x38, &OwnVector3x[4]},
-    {0x39, &OwnVector3x[5]},
-    {0x3A, &OwnVector3x[6]},
-    {0x3B, &OwnVector3x[7]},
-    {0x3C, &OwnVector3x[8]},
-    {0x3D, &OwnVector3x[9]},
-    {0x3E, &OwnVector3x[10]},
-    {0x75, &OwnVector75},    // coprocessor error (IRQ 13)
+    {0x34, &OwnVectors[1]}, // 34h to 3Eh: floating-point emulation
+    {0x35, &OwnVectors[2]},
+    {0x36, &OwnVectors[3]},
+    {0x37, &OwnVectors[4]},
+    {0x38, &OwnVectors[5]},
+    {0x39, &OwnVectors[6]},
+    {0x3A, &OwnVectors[7]},
+    {0x3B, &OwnVectors[8]},
+    {0x3C, &OwnVectors[9]},
+    {0x3D, &OwnVectors[10]},
+    {0x3E, &OwnVectors[11]},
+    {0x75, &OwnVectors[13]}, // coprocessor error (IRQ 13)
 };
 } // namespace
 

@@ -56,8 +56,10 @@ extern uint8_t DosThreeOrLater;
 extern FarPtr PrevInt05, PrevInt08, PrevInt09, PrevInt10, PrevInt13, PrevInt14,
     PrevInt16, PrevInt17, PrevInt25, PrevInt26, PrevInt28, PrevInt33, PrevInt67;
 // The program's own vectors 02h, 34h to 3Eh, 75h (start-up) and 3Fh (the
-// first EnablePopups), put in place while a DOS pop-up runs.
-extern FarPtr OwnVector02, OwnVector3x[11], OwnVector75, OwnVector3F;
+// first EnablePopups), put in place while a DOS pop-up runs, in the order
+// it sets them (dos_context.S): 02h, 34h to 3Eh, 3Fh, 75h.
+constexpr uint8_t OwnVectorCount = 14;
+extern FarPtr OwnVectors[OwnVectorCount];
 }
 
 inline uint8_t HotKeySlotOf(uint8_t scan) { return HotKeyTable[scan] & 0x0F; }
