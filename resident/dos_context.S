@@ -51,10 +51,7 @@ SwitchInDosContext:
     movw    $OwnVectors, %bx
 2:  movb    (%si), %al
     movb    $0x25, %ah
-    pushw   %ds
-    ldsw    (%bx), %dx
-    int     $0x21
-    popw    %ds
+    call    DosWithFarPointer
     incw    %si
     addw    $4, %bx
     cmpw    $OwnVectorNumbersEnd, %si
@@ -66,11 +63,9 @@ SwitchInDosContext:
     movw    %es, InterruptedDta + 2
     pushw   %ds
     popw    %es
-    pushw   %ds
-    ldsw    OwnDta, %dx
+    movw    $OwnDta, %bx
     movb    $0x1A, %ah
-    int     $0x21
-    popw    %ds
+    call    DosWithFarPointer
 
     movb    $0xFF, %al          /* the PSP */
     call    MarkCriticalError
@@ -99,22 +94,17 @@ SwitchOutDosContext:
     movb    $0, %al
     call    MarkCriticalError
 
-    pushw   %ds
-    ldsw    InterruptedDta, %dx
+    movw    $InterruptedDta, %bx
     movb    $0x1A, %ah
-    int     $0x21
-    popw    %ds
+    call    DosWithFarPointer
 
     movw    $SwitchedVectors, %si
-    movw    $InterruptedVectors, %di
+    movw    $InterruptedVectors, %bx
 1:  movb    (%si), %al
     movb    $0x25, %ah
-    pushw   %ds
-    ldsw    (%di), %dx
-    int     $0x21
-    popw    %ds
+    call    DosWithFarPointer
     incw    %si
-    addw    $4, %di
+    addw    $4, %bx
     cmpw    $SwitchedVectorsEnd, %si
     jb      1b
 
@@ -125,6 +115,15 @@ SwitchOutDosContext:
     popl    %esi
     popl    %ebx
     retl
+
+/* DOS function AH (1Ah, or 25h for vector AL) with DS:DX = the far pointer
+ * at BX. */
+DosWithFarPointer:
+    pushw   %ds
+    ldsw    (%bx), %dx
+    int     $0x21
+    popw    %ds
+    ret
 
 /* DOS 2.x knows its current PSP only while not inside a critical error;
  * marking one (AL = FFh, and 0 after) makes functions 50h and 51h safe to

@@ -18,7 +18,7 @@
 #include "resident/layout.h"
 
 namespace {
-constexpr uint8_t Paint = 0x5A;
+constexpr uint8_t PaintByte = 0x5A;
 constexpr uint32_t Margin = 1024;
 // For the BIOS's and other programs' interrupt handlers on top of the
 // kernel's deepest frames.
@@ -62,16 +62,11 @@ public:
         uint16_t sp = pc_.GetMachine().Read16(Linear(slot_ + SLOT_STACK_TOP));
         ASSERT_GT(sp, bottom_);
         ASSERT_LE(sp, top_);
-        for (uint32_t off = bottom_; off < sp; ++off) pc_.GetMachine().Write8(Linear(off), Paint);
+        Paint(bottom_, sp);
     }
 
     // Bytes from the top of the stack down to the lowest one changed.
-    uint32_t Used() const
-    {
-        uint32_t low = bottom_;
-        while (low < top_ && pc_.GetMachine().Read8(Linear(low)) == Paint) ++low;
-        return top_ - low;
-    }
+    uint32_t Used() const { return UsedOf(bottom_, top_); }
     uint32_t Size() const { return top_ - bottom_; }
 
     // The kernel's stack: all of it.
@@ -79,18 +74,23 @@ public:
     void PaintTheKernelsStack()
     {
         segment_ = uint16_t(pc_.Vector(0x09) >> 16);
-        for (uint32_t off = kernelBottom_; off < kernelTop_; ++off) pc_.GetMachine().Write8(Linear(off), Paint);
+        Paint(kernelBottom_, kernelTop_);
     }
-    uint32_t KernelUsed() const
-    {
-        uint32_t low = kernelBottom_;
-        while (low < kernelTop_ && pc_.GetMachine().Read8(Linear(low)) == Paint) ++low;
-        return kernelTop_ - low;
-    }
+    uint32_t KernelUsed() const { return UsedOf(kernelBottom_, kernelTop_); }
     uint32_t KernelSize() const { return kernelTop_ - kernelBottom_; }
 
 private:
     uint32_t Linear(uint32_t off) const { return uint32_t(segment_) * 16 + off; }
+    void Paint(uint32_t from, uint32_t to)
+    {
+        for (uint32_t off = from; off < to; ++off) pc_.GetMachine().Write8(Linear(off), PaintByte);
+    }
+    uint32_t UsedOf(uint32_t bottom, uint32_t top) const
+    {
+        uint32_t low = bottom;
+        while (low < top && pc_.GetMachine().Read8(Linear(low)) == PaintByte) ++low;
+        return top - low;
+    }
 
     emu::Pc& pc_;
     uint32_t bottom_ = 0, top_ = 0, slot_ = 0, kernelBottom_ = 0, kernelTop_ = 0;
