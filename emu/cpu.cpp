@@ -222,6 +222,20 @@ void Cpu::SyncClock()
 void Cpu::OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* p)
 {
     Cpu& c = *static_cast<Cpu*>(p);
+    // A return is seen even when the block waits for the next stretch: an
+    // interrupt taken before it runs would return here too, and its own
+    // watch would cover this one.
+    if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
+        Watch& w = c.watch_.back();
+        if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
+            InterruptStats& s = c.stats_[w.vector];
+            uint64_t n = c.count_ - w.start;
+            s.instructions += n;
+            s.lastInstructions = n;
+            s.maxInstructions = std::max(s.maxInstructions, n);
+            c.watch_.pop_back();
+        }
+    }
     if (c.count_ >= c.limit_) {   // this block runs in the next stretch
         uc_emu_stop(uc);
         c.stoppedAt_ = address;
@@ -235,17 +249,6 @@ void Cpu::OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* p)
         std::fprintf(stderr, "%08lX +%u EAX=%08X ESP=%08X\n", (unsigned long)address, size, c.Reg(UC_X86_REG_EAX),
                      c.Reg(UC_X86_REG_ESP));
         if (--c.trace_ == 0) std::fprintf(stderr, "trace ends\n");
-    }
-    if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
-        Watch& w = c.watch_.back();
-        if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
-            InterruptStats& s = c.stats_[w.vector];
-            uint64_t n = before - w.start;
-            s.instructions += n;
-            s.lastInstructions = n;
-            s.maxInstructions = std::max(s.maxInstructions, n);
-            c.watch_.pop_back();
-        }
     }
     uint32_t h = EntryHash(address);
     if (c.entryFilter_[h >> 6] >> (h & 63) & 1) c.EnterThroughVector(address, before);
@@ -336,6 +339,27 @@ void Cpu::ReadVectorTable()
     }
 }
 
+// Whether the instruction that ends at cs:ip is a far call: CALL ptr16:16
+// (9Ah), or CALL m16:16 (FFh /3) with its memory operand's length, in
+// 16-bit addressing or, behind a 67h prefix, 32-bit addressing.
+bool Cpu::FarCallBefore(uint16_t cs, uint16_t ip) const
+{
+    auto at = [&](int back) { return m_.Read8(Linear(cs, uint16_t(ip - back))); };
+    if (at(5) == 0x9A) return true;
+    for (int length = 2; length <= 7; ++length) {   // FFh, ModRM, SIB, displacement
+        uint8_t modrm = at(length - 1);
+        int mod = modrm >> 6, rm = modrm & 7;
+        if (at(length) != 0xFF || (modrm >> 3 & 7) != 3 || mod == 3) continue;
+        int length16 = 2 + (mod == 1 ? 1 : mod == 2 || (mod == 0 && rm == 6) ? 2 : 0);
+        int sib = rm == 4 ? 1 : 0;
+        bool disp32 = mod == 2 || (mod == 0 && (rm == 5 || (sib && (at(length - 2) & 7) == 5)));
+        int length32 = 2 + sib + (mod == 1 ? 1 : disp32 ? 4 : 0);
+        bool prefix32 = at(length + 1) == 0x67 || at(length + 2) == 0x67 || at(length + 3) == 0x67;
+        if (length == length16 || (prefix32 && length == length32)) return true;
+    }
+    return false;
+}
+
 // A block starts where a vector's handler begins. Entered by INT or an
 // interrupt, Dispatch has counted it; entered by a far call through the
 // vector (flags, CS and IP on the stack, as INT leaves them) it is counted
@@ -359,6 +383,10 @@ void Cpu::EnterThroughVector(uint64_t address, uint64_t before)
         if (w.vector == vector && w.ss == ss && w.sp == uint16_t(sp + 6)) return;
     }
     uint16_t ip = m_.Read16(Linear(ss, sp)), cs = m_.Read16(Linear(ss, uint16_t(sp + 2)));
+    uint16_t flags = m_.Read16(Linear(ss, uint16_t(sp + 4)));
+    // Reached by a jump (DOS going on at the terminate address of 22h, a
+    // handler passed on to): no far call before the return address.
+    if (!(flags & 0x0002) || !FarCallBefore(cs, ip)) return;
     ++stats_[vector].calls;
     if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, ip), ss, uint16_t(sp + 6), before});
     Note(Event::Call, vector, uint16_t(Reg(UC_X86_REG_EAX)), cs, ip);

@@ -103,6 +103,7 @@ private:
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
     void ReadVectorTable();
     void EnterThroughVector(uint64_t address, uint64_t before);
+    bool FarCallBefore(uint16_t cs, uint16_t ip) const;
     static uint32_t EntryHash(uint64_t address) { return uint32_t(address ^ address >> 16) & 0xFFFF; }
     void Trap(uint8_t kind, uint8_t arg);
     void DeliverIrq();

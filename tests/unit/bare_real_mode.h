@@ -72,7 +72,7 @@ public:
 private:
     static void OnInterrupt(uc_engine* uc, uint32_t intno, void* self)
     {
-        uint32_t eax, cs;
+        uint32_t eax = 0, cs = 0;   // unicorn writes a segment register as 16 bits
         uc_reg_read(uc, UC_X86_REG_EAX, &eax);
         uc_reg_read(uc, UC_X86_REG_CS, &cs);
         if (cs != Psp && cs != ServiceSegment)   // run off into memory that holds no code
