@@ -236,6 +236,25 @@ TEST(Machine, ServicesAreCountedAlikeEnteredByIntOrByFarCall)
     }
 }
 
+// Each interrupt counts from its entry to its own return, also when the
+// next one is already waiting as the first returns (a key pressed and
+// released at once: IRQ 1 comes again right at the return address).
+TEST(Machine, BackToBackInterruptsAreEachCountedToTheirReturn)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    pc.GetCpu().ClearStats();
+    pc.KeyDown(0x2D);
+    pc.KeyUp(0x2D);
+    ASSERT_TRUE(pc.SettleKeys());
+    const emu::InterruptStats& s = pc.Stats(0x09);
+    EXPECT_EQ(s.calls, 2u);
+    // The ROM's handler: PUSH, IN, the trap, MOV, OUT, POP, IRET; the same
+    // for the press and the release.
+    EXPECT_EQ(s.maxInstructions, 7u);
+    EXPECT_EQ(s.instructions, 14u);
+}
+
 TEST(Machine, TheInterruptedProgramsRegistersAreKept)
 {
     Pc pc;
