@@ -2,6 +2,7 @@
 #include <unicorn/unicorn.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include "emu/cpu_store_path.h"
 #include "emu/cpu_translations.h"
 #include "emu/machine.h"
@@ -166,7 +167,10 @@ std::string Cpu::RecentEvents() const
         switch (e.kind) {
         case Event::Software:
         case Event::Hardware:
-            return (e.kind == Event::Hardware ? "IRQ " + std::to_string(e.vector - 8) + " int " : std::string("int "))
+        case Event::Call:
+            return (e.kind == Event::Hardware ? "IRQ " + std::to_string(e.vector - 8) + " int "
+                    : e.kind == Event::Call   ? std::string("call through vector ")
+                                              : std::string("int "))
                    + Hex(e.vector, 2) + "h AX=" + Hex(e.ax, 4) + " from " + Hex(e.cs, 4) + ":" + Hex(e.ip, 4);
         case Event::Ended: return "program ended, exit code " + std::to_string(e.vector);
         case Event::DivideOverflow: return std::string("divide overflow");
@@ -218,6 +222,20 @@ void Cpu::SyncClock()
 void Cpu::OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* p)
 {
     Cpu& c = *static_cast<Cpu*>(p);
+    // A return is seen even when the block waits for the next stretch: an
+    // interrupt taken before it runs would return here too, and its own
+    // watch would cover this one.
+    if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
+        Watch& w = c.watch_.back();
+        if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
+            InterruptStats& s = c.stats_[w.vector];
+            uint64_t n = c.count_ - w.start;
+            s.instructions += n;
+            s.lastInstructions = n;
+            s.maxInstructions = std::max(s.maxInstructions, n);
+            c.watch_.pop_back();
+        }
+    }
     if (c.count_ >= c.limit_) {   // this block runs in the next stretch
         uc_emu_stop(uc);
         c.stoppedAt_ = address;
@@ -232,17 +250,8 @@ void Cpu::OnBlock(uc_struct* uc, uint64_t address, uint32_t size, void* p)
                      c.Reg(UC_X86_REG_ESP));
         if (--c.trace_ == 0) std::fprintf(stderr, "trace ends\n");
     }
-    if (!c.watch_.empty() && address == c.watch_.back().returnLinear) {
-        Watch& w = c.watch_.back();
-        if (uint16_t(c.Reg(UC_X86_REG_ESP)) == w.sp && uint16_t(c.Reg(UC_X86_REG_SS)) == w.ss) {
-            InterruptStats& s = c.stats_[w.vector];
-            uint64_t n = before - w.start;
-            s.instructions += n;
-            s.lastInstructions = n;
-            s.maxInstructions = std::max(s.maxInstructions, n);
-            c.watch_.pop_back();
-        }
-    }
+    uint32_t h = EntryHash(address);
+    if (c.entryFilter_[h >> 6] >> (h & 63) & 1) c.EnterThroughVector(address, before);
 }
 
 // The instructions of the block at `address`, from unicorn's own record
@@ -306,9 +315,81 @@ void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
     uint16_t ip = m_.Read16(uint32_t(vector) * 4), seg = m_.Read16(uint32_t(vector) * 4 + 2);
     SetReg(UC_X86_REG_CS, seg);
     SetReg(UC_X86_REG_EIP, ip);
+    dispatchedTo_ = Linear(seg, ip);
+    dispatchedAt_ = count_;
     ++stats_[vector].calls;
     if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, returnIp), ss, uint16_t(sp + 6), count_});
     Note(hardware ? Event::Hardware : Event::Software, vector, uint16_t(Reg(UC_X86_REG_EAX)), cs, returnIp);
+}
+
+// The handlers' addresses, read again when the vector table has changed.
+void Cpu::ReadVectorTable()
+{
+    if (!std::memcmp(vectorTable_, m_.Memory(), sizeof vectorTable_)) return;
+    std::memcpy(vectorTable_, m_.Memory(), sizeof vectorTable_);
+    std::fill(std::begin(entryFilter_), std::end(entryFilter_), 0);
+    entries_.clear();
+    for (int n = 255; n >= 0; --n) {
+        uint32_t v = vectorTable_[n];
+        if (!v) continue;   // no handler: a table's vector, or none set
+        uint32_t linear = Linear(uint16_t(v >> 16), uint16_t(v));
+        entries_[linear] = uint8_t(n);
+        uint32_t h = EntryHash(linear);
+        entryFilter_[h >> 6] |= uint64_t(1) << (h & 63);
+    }
+}
+
+// Whether the instruction that ends at cs:ip is a far call: CALL ptr16:16
+// (9Ah), or CALL m16:16 (FFh /3) with its memory operand's length, in
+// 16-bit addressing or, behind a 67h prefix, 32-bit addressing.
+bool Cpu::FarCallBefore(uint16_t cs, uint16_t ip) const
+{
+    auto at = [&](int back) { return m_.Read8(Linear(cs, uint16_t(ip - back))); };
+    if (at(5) == 0x9A) return true;
+    for (int length = 2; length <= 7; ++length) {   // FFh, ModRM, SIB, displacement
+        uint8_t modrm = at(length - 1);
+        int mod = modrm >> 6, rm = modrm & 7;
+        if (at(length) != 0xFF || (modrm >> 3 & 7) != 3 || mod == 3) continue;
+        int length16 = 2 + (mod == 1 ? 1 : mod == 2 || (mod == 0 && rm == 6) ? 2 : 0);
+        int sib = rm == 4 ? 1 : 0;
+        bool disp32 = mod == 2 || (mod == 0 && (rm == 5 || (sib && (at(length - 2) & 7) == 5)));
+        int length32 = 2 + sib + (mod == 1 ? 1 : disp32 ? 4 : 0);
+        bool prefix32 = at(length + 1) == 0x67 || at(length + 2) == 0x67 || at(length + 3) == 0x67;
+        if (length == length16 || (prefix32 && length == length32)) return true;
+    }
+    return false;
+}
+
+// A block starts where a vector's handler begins. Entered by INT or an
+// interrupt, Dispatch has counted it; entered by a far call through the
+// vector (flags, CS and IP on the stack, as INT leaves them) it is counted
+// here, from the return address on the stack. A handler that jumps back to
+// its own start, with the stack as at its entry, is not entered again.
+// Vectors that share a handler: the lowest of them is counted.
+void Cpu::EnterThroughVector(uint64_t address, uint64_t before)
+{
+    if (address == dispatchedTo_ && before == dispatchedAt_) return;
+    uint8_t vector;
+    for (;;) {
+        auto it = entries_.find(uint32_t(address));
+        if (it == entries_.end()) return;
+        vector = it->second;
+        if (m_.Read32(uint32_t(vector) * 4) == vectorTable_[vector]) break;
+        ReadVectorTable();   // the program has set vectors itself since they were read
+    }
+    uint16_t ss = uint16_t(Reg(UC_X86_REG_SS)), sp = uint16_t(Reg(UC_X86_REG_ESP));
+    if (!watch_.empty()) {
+        const Watch& w = watch_.back();
+        if (w.vector == vector && w.ss == ss && w.sp == uint16_t(sp + 6)) return;
+    }
+    uint16_t ip = m_.Read16(Linear(ss, sp)), cs = m_.Read16(Linear(ss, uint16_t(sp + 2)));
+    uint16_t flags = m_.Read16(Linear(ss, uint16_t(sp + 4)));
+    // Reached by a jump (DOS going on at the terminate address of 22h, a
+    // handler passed on to): no far call before the return address.
+    if (!(flags & 0x0002) || !FarCallBefore(cs, ip)) return;
+    ++stats_[vector].calls;
+    if (watch_.size() < 256) watch_.push_back(Watch{vector, Linear(cs, ip), ss, uint16_t(sp + 6), before});
+    Note(Event::Call, vector, uint16_t(Reg(UC_X86_REG_EAX)), cs, ip);
 }
 
 void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)
@@ -321,6 +402,7 @@ void Cpu::OnInterrupt(uc_struct*, uint32_t intno, void* p)
         c.SetReg(UC_X86_REG_EIP, uint16_t(ip + 2));
         c.SyncClock();
         c.Trap(kind, arg);
+        c.ReadVectorTable();   // the service may have set a vector
         if (c.stopAfterTrap_ || c.halted_) {
             uc_emu_stop(c.uc_);
             c.stopRequested_ = true;
@@ -353,6 +435,7 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
 {
     for (;;) {
         SyncClock();
+        ReadVectorTable();
         if (Faulted()) return Stop::Fault;
         if (done && done()) return Stop::Done;
         if (m_.Clock() >= clockLimit) return Stop::TimeUp;

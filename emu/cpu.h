@@ -70,8 +70,11 @@ public:
     uint64_t Translations() const { return translations_; }
     uint64_t TranslationFlushes() const { return flushes_; }
 
-    // Instructions per interrupt vector, and in code ranges [begin, end]
-    // of linear addresses.
+    // Calls and instructions per interrupt vector, and in code ranges
+    // [begin, end] of linear addresses. A service is counted however it is
+    // entered: by INT, by a hardware interrupt, or by a far call through
+    // its vector with the flags pushed (as a program calls the handler
+    // whose address it read from the vector table).
     const InterruptStats& Stats(uint8_t vector) const { return stats_[vector]; }
     void ClearStats();
     int AddCountRange(uint32_t begin, uint32_t end);
@@ -98,9 +101,13 @@ private:
     void SyncClock();
     void KeepTranslationsInBounds();
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
+    void ReadVectorTable();
+    void EnterThroughVector(uint64_t address, uint64_t before);
+    bool FarCallBefore(uint16_t cs, uint16_t ip) const;
+    static uint32_t EntryHash(uint64_t address) { return uint32_t(address ^ address >> 16) & 0xFFFF; }
     void Trap(uint8_t kind, uint8_t arg);
     void DeliverIrq();
-    enum class Event : uint8_t { Software, Hardware, Ended, DivideOverflow, Fault };
+    enum class Event : uint8_t { Software, Hardware, Call, Ended, DivideOverflow, Fault };
     void Note(Event kind, uint8_t vector, uint16_t ax = 0, uint16_t cs = 0, uint16_t ip = 0);
     void SetFault(const std::string& why);
     uint32_t Reg(int id) const;
@@ -133,6 +140,14 @@ private:
     std::vector<uint8_t> hma_;    // FFFF:0010 and above, A20 on
     InterruptStats stats_[256];
     std::vector<Watch> watch_;
+    // The vector table as last read (between stretches, after each trap),
+    // and a filter of the handlers' linear addresses by EntryHash: a block
+    // that starts where a vector points is a service entered.
+    uint32_t vectorTable_[256] = {};
+    uint64_t entryFilter_[0x10000 / 64] = {};
+    std::unordered_map<uint32_t, uint8_t> entries_;   // a handler's linear address -> its lowest vector
+    uint32_t dispatchedTo_ = ~0u;   // where Dispatch last entered, and when
+    uint64_t dispatchedAt_ = 0;
     std::vector<Range*> ranges_;
     std::unordered_map<uint64_t, uint32_t> blockCounts_;   // (address << 16 | size) -> instructions
     struct BlockCount {

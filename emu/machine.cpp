@@ -29,7 +29,7 @@ void Machine::LoadRom()
     switch (config_.mouse) {
     case MouseKind::Present: Write16(0x33 * 4, Read16(Linear(ROM_SEGMENT, RomMouseEntry))); break;
     case MouseKind::Absent: Write32(0x33 * 4, 0); break;
-    case MouseKind::Silent: break;   // the plain IRET of the table
+    case MouseKind::Silent: break;   // its own plain IRET, from the table
     }
     if (config_.upper != UpperMemory::None) Write16(0x2F * 4, Read16(Linear(ROM_SEGMENT, RomMultiplexEntry)));
     // Vectors that point to tables or user code, not to handlers: zero, as

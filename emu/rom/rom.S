@@ -27,28 +27,35 @@ service_\vec:
  * emulator to fill the vector table at power-on. */
     .globl  rom_vectors
 rom_vectors:
-    .word   fault_00, plain_iret, plain_iret, plain_iret        /* 00-03 */
-    .word   plain_iret, service_0x05, fault_06, plain_iret      /* 04-07 */
-    .word   timer_08, keyboard_09, irq_2, irq_3                 /* 08-0B */
-    .word   irq_4, irq_5, irq_6, irq_7                          /* 0C-0F */
-    .word   service_0x10, service_0x11, service_0x12, disk_13   /* 10-13 */
-    .word   service_0x14, service_0x15, keys_16, service_0x17   /* 14-17 */
-    .word   plain_iret, plain_iret, service_0x1A, plain_iret    /* 18-1B */
-    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 1C-1F */
-    .word   service_0x20, dos_21, plain_iret, ctrl_break_23     /* 20-23 */
-    .word   critical_24, abs_read_25, abs_write_26, plain_iret  /* 24-27 */
-    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 28-2B */
-    .word   plain_iret, plain_iret, plain_iret, plain_iret      /* 2C-2F */
+    .word   fault_00, plain_iret+0x01, plain_iret+0x02, plain_iret+0x03         /* 00-03 */
+    .word   plain_iret+0x04, service_0x05, fault_06, plain_iret+0x07            /* 04-07 */
+    .word   timer_08, keyboard_09, irq_2, irq_3                                 /* 08-0B */
+    .word   irq_4, irq_5, irq_6, irq_7                                          /* 0C-0F */
+    .word   service_0x10, service_0x11, service_0x12, disk_13                   /* 10-13 */
+    .word   service_0x14, service_0x15, keys_16, service_0x17                   /* 14-17 */
+    .word   plain_iret+0x18, plain_iret+0x19, service_0x1A, plain_iret+0x1B     /* 18-1B */
+    .word   plain_iret+0x1C, plain_iret+0x1D, plain_iret+0x1E, plain_iret+0x1F  /* 1C-1F */
+    .word   service_0x20, dos_21, plain_iret+0x22, ctrl_break_23                /* 20-23 */
+    .word   critical_24, abs_read_25, abs_write_26, plain_iret+0x27             /* 24-27 */
+    .word   plain_iret+0x28, plain_iret+0x29, plain_iret+0x2A, plain_iret+0x2B  /* 28-2B */
+    .word   plain_iret+0x2C, plain_iret+0x2D, plain_iret+0x2E, plain_iret+0x2F  /* 2C-2F */
+    .set    vec, 0x30
     .rept   0x100 - 0x30
-    .word   plain_iret
+    .word   plain_iret + vec
+    .set    vec, vec + 1
     .endr
     .globl  rom_mouse_33, rom_shell_start, rom_shell_return
     .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
     .word   ems_driver
     .word   service_0x2F, xms_entry                             /* with an XMS driver */
 
+/* Vectors with nothing behind them: an IRET each, so that every vector
+ * starts at an address of its own (the CPU knows a service entered by a
+ * far call through its vector by that address). */
 plain_iret:
+    .rept   0x100
     iret
+    .endr
 
 SERVICE 0x05
 SERVICE 0x10

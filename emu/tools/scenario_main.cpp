@@ -2,12 +2,12 @@
 //
 //   orbis-scenario [-v] [--stats] [--folder DIR]... [--machine KEY=VALUE]... FILE...
 //
-// --stats adds each file's emulated instructions, virtual time and host
-// time, and, measured in the same run for comparison, the speed of a busy
-// loop without stores (the SPIN fixture at the prompt). --machine sets a
-// machine setting for every file that does not set that key itself (the
-// same files on a machine with upper memory: --machine umb=yes; with
-// expanded memory: --machine ems=yes).
+// --stats adds each file's emulated instructions, virtual time, host time
+// and the blocks the CPU translated, and, measured in the same run for
+// comparison, the speed of a busy loop without stores (the SPIN fixture at
+// the prompt). --machine sets a machine setting for every file that does
+// not set that key itself (the same files on a machine with upper memory:
+// --machine umb=yes; with expanded memory: --machine ems=yes).
 // Exit status 0 when every expectation of every file held. The programs
 // come from the build folder unless --folder names others.
 #include <chrono>
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
                         file.c_str(), (unsigned long long)pc.Instructions(),
                         double(pc.GetMachine().Clock()) / emu::PitHz, host, rate / 1e6);
             if (busy > 0) std::printf(" (%.2f of the busy loop)", rate / busy);
-            std::printf("\n");
+            std::printf(", %llu blocks translated\n", (unsigned long long)pc.GetCpu().Translations());
         }
         if (!ok) ++failed;
     }

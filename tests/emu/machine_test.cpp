@@ -211,6 +211,50 @@ TEST(Machine, RunsAreDeterministicAndCounted)
     EXPECT_EQ(counts[0], counts[1]);
 }
 
+// A service counts the same whether it is entered by INT or by a far call
+// to the address in its vector with the flags pushed (intcall's way): its
+// calls, and the instructions from its entry to its return. SVCCALL's own
+// handler of 1Ah passes each call on to the BIOS's handler by a far call:
+// part of the same call, not another one.
+TEST(Machine, ServicesAreCountedAlikeEnteredByIntOrByFarCall)
+{
+    emu::InterruptStats seen[2];
+    const char* lines[2] = {"SVCCALL INT", "SVCCALL CALL"};
+    for (int way = 0; way < 2; ++way) {
+        Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        pc.GetCpu().ClearStats();
+        RunLine(pc, lines[way]);
+        EXPECT_EQ(pc.LastExitCode(), 0) << lines[way];
+        seen[way] = pc.Stats(0x1A);
+    }
+    for (const emu::InterruptStats& s : seen) {
+        EXPECT_EQ(s.calls, 3u);
+        // PUSHF and CALL, the BIOS's trap and IRET, the handler's IRET
+        EXPECT_EQ(s.lastInstructions, 5u);
+        EXPECT_EQ(s.instructions, 15u);
+    }
+}
+
+// Each interrupt counts from its entry to its own return, also when the
+// next one is already waiting as the first returns (a key pressed and
+// released at once: IRQ 1 comes again right at the return address).
+TEST(Machine, BackToBackInterruptsAreEachCountedToTheirReturn)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    pc.GetCpu().ClearStats();
+    pc.KeyDown(0x2D);
+    pc.KeyUp(0x2D);
+    ASSERT_TRUE(pc.SettleKeys());
+    const emu::InterruptStats& s = pc.Stats(0x09);
+    EXPECT_EQ(s.calls, 2u);
+    // The ROM's handler: PUSH, IN, the trap, MOV, OUT, POP, IRET; the same
+    // for the press and the release.
+    EXPECT_EQ(s.maxInstructions, 7u);
+    EXPECT_EQ(s.instructions, 14u);
+}
+
 TEST(Machine, TheInterruptedProgramsRegistersAreKept)
 {
     Pc pc;

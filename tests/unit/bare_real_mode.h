@@ -2,7 +2,9 @@
 // compute: 1 MiB of memory, the .COM at Psp:0100, its input and output in
 // a block of memory at DataAddress, and the DOS exit call (int 21h AH=4Ch,
 // or int 20h) as the end of the run. The program asks for no other
-// service; any other interrupt fails the test.
+// service; any other interrupt fails the test. Each vector points at an
+// INT of its own number (then IRET) at 0050:vector*4, so a service called
+// through the vector table, as intcall calls it, arrives as that INT.
 #pragma once
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
@@ -15,6 +17,7 @@ class BareRealMode {
 public:
     static constexpr uint32_t Psp = 0x1000;                   // the program's segment
     static constexpr uint32_t DataAddress = (Psp + 0x1000) * 16;
+    static constexpr uint32_t ServiceSegment = 0x0050;        // the INT n; IRET of each vector
 
     explicit BareRealMode(const char* comPath) : name_(comPath)
     {
@@ -31,6 +34,12 @@ public:
         uc_engine* uc;
         ASSERT_EQ(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), UC_ERR_OK);
         uc_mem_map(uc, 0, 0x100000, UC_PROT_ALL);
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint8_t entry[4] = {0xCD, uint8_t(n), 0xCF, 0x90};   // int n; iret
+            uint32_t vector = ServiceSegment << 16 | n * 4;
+            uc_mem_write(uc, ServiceSegment * 16 + n * 4, entry, sizeof entry);
+            uc_mem_write(uc, n * 4, &vector, sizeof vector);
+        }
         uint8_t psp[0x100] = {0xCD, 0x20};   // int 20h, as DOS builds it
         uc_mem_write(uc, Psp * 16, psp, sizeof psp);
         uc_mem_write(uc, Psp * 16 + 0x100, image_.data(), image_.size());
@@ -63,9 +72,12 @@ public:
 private:
     static void OnInterrupt(uc_engine* uc, uint32_t intno, void* self)
     {
-        uint32_t eax;
+        uint32_t eax = 0, cs = 0;   // unicorn writes a segment register as 16 bits
         uc_reg_read(uc, UC_X86_REG_EAX, &eax);
-        if ((intno == 0x21 && (eax >> 8 & 0xFF) == 0x4C) || intno == 0x20)
+        uc_reg_read(uc, UC_X86_REG_CS, &cs);
+        if (cs != Psp && cs != ServiceSegment)   // run off into memory that holds no code
+            ADD_FAILURE() << "int " << std::hex << intno << " from segment " << cs;
+        else if ((intno == 0x21 && (eax >> 8 & 0xFF) == 0x4C) || intno == 0x20)
             static_cast<BareRealMode*>(self)->exited_ = true;
         else
             ADD_FAILURE() << "unexpected int " << std::hex << intno << " AX=" << eax;
