@@ -113,12 +113,16 @@ const char* const RandomKeys[] = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "
 
 class PopupRun {
 public:
-    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, uint32_t seed) : rng_(seed)
+    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, uint32_t seed) : rng_(seed)
     {
         emu::PcConfig c;
         c.machine.dosMajor = major;
         c.machine.dosMinor = minor;
         c.diskBusyTicks = diskTicks;
+        if (ems) {   // expanded and upper memory, as DOSBox has them by default
+            c.machine.ems = emu::EmsKind::Lim40;
+            c.machine.upper = emu::UpperMemory::Dos;
+        }
         pc_ = std::make_unique<emu::Pc>(c);
     }
 
@@ -228,7 +232,8 @@ private:
 };
 
 // Pop-ups at random moments over SOAKCHK on DOS 2.11, 3.30 and 5.00, each
-// with the disk busy for a few ticks and for more than a second a call.
+// with the disk busy for a few ticks and for more than a second a call,
+// and on DOS 5.00 with expanded and upper memory too.
 TEST(Soak, RandomPopups)
 {
     int perRun = static_cast<int>(Setting("SOAK_POPUPS", 170));
@@ -236,15 +241,17 @@ TEST(Soak, RandomPopups)
     struct Machine {
         uint8_t major, minor;
         uint32_t diskTicks;
-    } machines[] = {{2, 11, 3}, {2, 11, 25}, {3, 30, 3}, {3, 30, 25}, {5, 0, 3}, {5, 0, 25}};
+        bool ems;
+    } machines[] = {{2, 11, 3, false}, {2, 11, 25, false}, {3, 30, 3, false}, {3, 30, 25, false},
+                    {5, 0, 3, false},  {5, 0, 25, false},  {5, 0, 3, true},    {5, 0, 25, true}};
     std::printf("random pop-ups: %d a machine, seed %u\n", perRun, seed);
     PopupFigures total;
     auto t0 = std::chrono::steady_clock::now();
     for (const Machine& m : machines) {
         SCOPED_TRACE("DOS " + std::to_string(m.major) + "." + std::to_string(m.minor) + ", disk busy "
-                     + std::to_string(m.diskTicks) + " ticks");
+                     + std::to_string(m.diskTicks) + " ticks" + (m.ems ? ", EMS and upper memory" : ""));
         PopupFigures f;
-        PopupRun run(m.major, m.minor, m.diskTicks, seed++);
+        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, seed++);
         run.Start();
         if (HasFatalFailure()) return;
         for (int i = 0; i < perRun; ++i) {
@@ -252,10 +259,10 @@ TEST(Soak, RandomPopups)
             if (HasFatalFailure()) return;
         }
         run.Finish(f);
-        std::printf("  DOS %u.%02u, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
+        std::printf("  DOS %u.%02u%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
                     "formulas %d, D then N %d, random keys %d\n",
-                    m.major, m.minor, m.diskTicks, f.hotKeys, f.menus, f.agedOut, f.visits[0], f.visits[1],
-                    f.visits[2], f.visits[3]);
+                    m.major, m.minor, m.ems ? " with EMS" : "", m.diskTicks, f.hotKeys, f.menus, f.agedOut,
+                    f.visits[0], f.visits[1], f.visits[2], f.visits[3]);
         for (int k = 0; k < 6; ++k) {
             total.pressedIn[k] += f.pressedIn[k];
             total.menuIn[k] += f.menuIn[k];
