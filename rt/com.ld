@@ -93,9 +93,13 @@ SECTIONS
      the PSP; and what the program needs to run at all. */
   __farcode_keep_paragraph = __bss_end / 16;
   __resident_paragraphs = (__bss_end + __farcode_size + 15) / 16;
-  __memory_paragraphs = __farcode_size > 0
+  __image_paragraphs = __farcode_size > 0
       ? (__farcode_base + __farcode_size + 15) / 16
       : (__init_end + 15) / 16;
+  /* Behind the image, the stack start-up runs on while it moves the image
+     into place (rt/crt0.S). */
+  __startup_stack_bytes = 512;
+  __memory_paragraphs = __image_paragraphs + __startup_stack_bytes / 16;
   /* Kept for the programs of one segment (the tests' fixtures). */
   __resident_end = __bss_end;
 

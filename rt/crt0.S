@@ -1,7 +1,8 @@
 /* Entry of the .COM. DOS enters at CS:0100h with CS = DS = ES = SS = the
  * PSP's segment and SP near the top of the 64 KiB segment.
  *
- *  1. check that DOS gave the program all the memory it runs in;
+ *  1. check that DOS gave the program all the memory it runs in, and move
+ *     to a stack of start-up's own behind all of it;
  *  2. move the far code segment from where the file put it up to its place
  *     behind the start-up part, then the start-up-only part (.inittext,
  *     .initdata) from right behind .data up to its place behind .bss; each
@@ -35,6 +36,17 @@ StartUp:
     subw    %dx, %ax
     cmpw    $__memory_paragraphs, %ax
     jb      no_memory
+
+    /* The stack DOS gave lies at the top of the segment, where the far code
+       goes: a timer or keyboard interrupt taken while it is moved there
+       would push its frame into the code. Until the program's own stack
+       exists, interrupts push onto this one, behind all that moves. */
+    movw    %cs, %ax
+    addw    $__image_paragraphs, %ax
+    cli
+    movw    %ax, %ss
+    movw    $__startup_stack_bytes, %sp
+    sti
 
     movw    $__farcode_size, %cx
     jcxz    1f

@@ -3,7 +3,7 @@
 // (scripts/scenario --dosbox-x).
 //
 //   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]
-//                         [--screenshot PNG] FILE...
+//                         [--cycles N] [--screenshot PNG] FILE...
 //   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
@@ -23,6 +23,10 @@
 //
 // --no-umb runs DOSBox (or DOSBox-X) without its upper memory block
 // ([dos] umb=false), --no-ems without its EMS driver ([dos] ems=false).
+//
+// --cycles N sets the emulated instructions per millisecond (20000 unless
+// given): a slow machine, on which timer ticks and keys fall on stretches of
+// the program that a fast one runs through between two of them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,6 +63,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "--no-ems") o->machine.expandedMemory = false;   // DOSBox's [dos] ems=false
+        else if (a == "--cycles" && more) o->machine.cycles = atoi(argv[++i]);   // [cpu] cycles=fixed N
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
         else o->files.push_back(a);
@@ -142,7 +147,7 @@ int main(int argc, char** argv)
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
         fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
-                        "                             [--screenshot PNG] FILE...\n"
+                        "                             [--cycles N] [--screenshot PNG] FILE...\n"
                         "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate\n");
         return 2;
     }

@@ -389,6 +389,43 @@ std::vector<std::pair<uint32_t, uint32_t>> TextRanges(const std::string& object)
     return out;
 }
 
+// A value the link map gives a symbol ("0x... name = ...").
+uint32_t MapValue(const std::string& name)
+{
+    std::ifstream map(emu::DefaultProgramFolder() + "/ORBISTRA.map");
+    std::string line;
+    while (std::getline(map, line))
+        if (line.find(" " + name + " = ") != std::string::npos)
+            return uint32_t(std::stoul(line.substr(line.find("0x")), nullptr, 16));
+    ADD_FAILURE() << name << " is not in the link map";
+    return 0;
+}
+
+// DOS gives a .COM its stack at the top of the segment, where start-up moves
+// the far code. With ticks this short, several timer interrupts arrive
+// while start-up moves it and zeroes .bss; the resident far code is still
+// byte for byte the file's.
+TEST(ResidentOnEmulatedPc, TicksDuringStartUpLeaveTheFarCodeAsTheFileHasIt)
+{
+    std::ifstream file(emu::DefaultProgramFolder() + "/ORBISTRA.COM", std::ios::binary);
+    std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    uint32_t load = MapValue("__farcode_load") - 0x100, size = MapValue("__farcode_size");
+    ASSERT_GT(size, 0u);
+    ASSERT_LE(load + size, image.size());
+    emu::PcConfig config;
+    config.instructionsPerTick = 2000;
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    // The whole image in conventional memory: the far code right behind .bss.
+    uint32_t farCode = (pc.Vector(0x08) >> 16) * 16 + MapValue("__bss_end");
+    std::vector<uint32_t> changed;
+    for (uint32_t i = 0; i < size; ++i)
+        if (pc.GetMachine().Read8(farCode + i) != uint8_t(image[load + i])) changed.push_back(i);
+    EXPECT_TRUE(changed.empty()) << changed.size() << " bytes changed, the first at far offset " << std::hex
+                                 << changed.front();
+}
+
 // What the mapping costs a pop-up (hot key, menu, Esc): the instructions
 // run in the body's mapping code and in intcall, with the body in EMS
 // less without, and those of the interrupt 67h calls from their entry
