@@ -20,28 +20,14 @@ uint16_t KeyWordFor(char c)
     return uint16_t(scan << 8 | uint8_t(c));
 }
 
-namespace {
-// The table from `length` characters, the i-th of which charAt(i) gives.
-template <typename CharAt>
-void Prepare(uint8_t length, CharAt charAt)
+void PrepareTypedKeysFrom(FarPtr chars, uint8_t length)
 {
     // Nothing is fed while the table changes: the count goes last.
     TypedCount = 0;
     TypedNext = 0;
     uint8_t n = length < TypedKeysCapacity ? length : TypedKeysCapacity;
-    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(charAt(i));
+    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(char(PeekByte(FarAdvance(chars, i))));
     TypedCount = n;
-}
-} // namespace
-
-void PrepareTypedKeys(TextView text)
-{
-    Prepare(text.length, [&](uint8_t i) { return text.chars[i]; });
-}
-
-void PrepareTypedKeysFrom(FarPtr chars, uint8_t length)
-{
-    Prepare(length, [&](uint8_t i) { return char(PeekByte(FarAdvance(chars, i))); });
 }
 
 void CancelTypedKeys() { TypedCount = TypedNext; }

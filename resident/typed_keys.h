@@ -7,7 +7,6 @@
 // reads the console through interrupt 16h too.
 #pragma once
 #include <cstdint>
-#include "base/counted_string.h"
 #include "platform/far_pointer.h"
 
 constexpr uint8_t TypedKeysCapacity = 32;
@@ -27,11 +26,10 @@ void FeedTypedKeysNow();
 // number), 0 for any other character.
 uint16_t KeyWordFor(char c);
 
-// The text's key words replace whatever was still waiting; a text longer
-// than TypedKeysCapacity is cut.
-void PrepareTypedKeys(TextView text);
-// The same for a text given by its far address: the pop-up's data may lie
-// in a segment of its own (resident/body_gate.S).
+// The key words of the `length` characters at `chars` replace whatever was
+// still waiting; a text longer than TypedKeysCapacity is cut. The text is
+// given by its far address: the pop-up's data may lie in a segment of its
+// own (resident/body_gate.S).
 void PrepareTypedKeysFrom(FarPtr chars, uint8_t length);
 // Drops the keys not yet in the BIOS buffer.
 void CancelTypedKeys();

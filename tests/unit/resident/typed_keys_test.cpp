@@ -2,6 +2,7 @@
 // keyboard gives for a number's characters, and the table the feeder reads.
 #include <gtest/gtest.h>
 #include <string>
+#include "platform/platform.h"
 #include "resident/typed_keys.h"
 
 TEST(TypedKeys, KeyWordsOfANumbersCharacters)
@@ -16,12 +17,16 @@ TEST(TypedKeys, KeyWordsOfANumbersCharacters)
     for (auto& c : cases) EXPECT_EQ(KeyWordFor(c.c), c.word) << c.c;
 }
 
+// The texts lie in the machine's memory, where the pop-up leaves them.
 TEST(TypedKeys, TableReplacedCutAndCancelled)
 {
-    PrepareTypedKeys(TextView{"12", 2});
+    const FarPtr text = MakeFar(0x2000, 0x0100);
+    FarWrite(0x2000, 0x0100, "12", 2);
+    PrepareTypedKeysFrom(text, 2);
     TypedNext = 1;   // one key already in the BIOS buffer
     std::string longer(40, '7');
-    PrepareTypedKeys(TextView{longer.data(), uint8_t(longer.size())});
+    FarWrite(0x2000, 0x0100, longer.data(), uint16_t(longer.size()));
+    PrepareTypedKeysFrom(text, uint8_t(longer.size()));
     EXPECT_EQ(TypedCount, TypedKeysCapacity);
     EXPECT_EQ(TypedNext, 0);
     EXPECT_EQ(TypedKeys[TypedKeysCapacity - 1], 0x0837);
