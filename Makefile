@@ -1,14 +1,14 @@
 # The two commands of the README:
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
-# and make soak, the long randomized runs (tests/soak/README.md).
+# and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
 
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build build-asan run test soak web web-serve clean
+.PHONY: all setup build build-asan run test bench soak web web-serve clean
 
 all: build
 
@@ -43,6 +43,11 @@ web: build
 
 web-serve: web
 	@node web/serve.js $(BUILD)/web 8000
+
+# Figures, not tests: memory kept, instructions per event and the emulated
+# CPU's speed in host time (which a busy machine lowers).
+bench: build
+	@$(BUILD)/orbis-bench
 
 # Long randomized runs, not part of make test (tests/soak/README.md): the
 # formula fuzz under the sanitizers, the 16-bit engine against the host's,

@@ -124,6 +124,8 @@ void Cpu::SetFrame(const CpuFrame& f)
 
 // Between runs, the translation cache is dropped before libunicorn's code
 // buffer fills (see cpu_translations.cpp).
+uint64_t Cpu::SlowStores() const { return store_path::SlowStores(uc_); }
+
 void Cpu::KeepTranslationsInBounds()
 {
     if (translationBytes_ < TranslationBytesKept) return;

@@ -69,6 +69,8 @@ public:
     // dropped to make room (see cpu_translations.cpp).
     uint64_t Translations() const { return translations_; }
     uint64_t TranslationFlushes() const { return flushes_; }
+    // Stores that took libunicorn's slow path (see cpu_store_path.cpp).
+    uint64_t SlowStores() const;
 
     // Calls and instructions per interrupt vector, and in code ranges
     // [begin, end] of linear addresses. A service is counted however it is

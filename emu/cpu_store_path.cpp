@@ -51,6 +51,7 @@ struct CodePages {
     void* cpu = nullptr;   // unicorn's CPUState, seen in the TLB fill
     bool off = false;
     std::bitset<Pages> code;
+    unsigned long long slowStores = 0;
 };
 
 // Every CPU's pages; CPUs may run on several threads, each its own.
@@ -113,6 +114,12 @@ bool HoldsCode(uc_struct* uc, unsigned long physical)
     return p && page < Pages && p->code[page];
 }
 
+unsigned long long SlowStores(uc_struct* uc)
+{
+    CodePages* p = Find(uc);
+    return p ? p->slowStores : 0;
+}
+
 Running::Running(uc_struct* uc) : previous_(running) { running = Find(uc); }
 Running::~Running() { running = static_cast<CodePages*>(previous_); }
 
@@ -129,7 +136,13 @@ void tlb_flush_x86_64(void* cpu);
 
 struct page_collection;
 
-page_collection* page_collection_lock_x86_64(uc_struct*, uint64_t, uint64_t) { return nullptr; }
+// A store into a page still marked "not dirty" (code in it, or the mark
+// not yet off) comes here before it looks for code to drop.
+page_collection* page_collection_lock_x86_64(uc_struct*, uint64_t, uint64_t)
+{
+    if (CodePages* p = emu::store_path::running) ++p->slowStores;
+    return nullptr;
+}
 void page_collection_unlock_x86_64(page_collection*) {}
 
 // MemTxAttrs is a 32-bit structure of bit fields, passed in a register.

@@ -19,6 +19,11 @@ void CodeDropped(uc_struct* uc);
 // us (for tests).
 bool HoldsCode(uc_struct* uc, unsigned long physical);
 
+// Stores that left the fast path (each asks for libunicorn's page
+// collection), counted while the CPU runs: a count, not a time, so the same
+// program gives the same figure on a busy machine.
+unsigned long long SlowStores(uc_struct* uc);
+
 class Running {
 public:
     explicit Running(uc_struct* uc);

@@ -10,8 +10,11 @@
 // the instructions it adds per timer tick with no request pending and per
 // keystroke that is not the hot key (each the difference to the same
 // machine without it), and the timer ticks from the hot key to the first
-// cell of the menu at the prompt. The programs come from the build folder
-// unless --folder names others.
+// cell of the menu at the prompt. Last, the emulated CPU's speed in host
+// time: the one figure here that depends on how busy the host is. The
+// programs come from the build folder unless --folder names others.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -154,6 +157,36 @@ void Report(const Machine& m, const std::vector<std::string>& folders)
                 (long long)(key - bareKey));
     std::printf("  timer ticks from the hot key to the first menu cell at the prompt: %.2f\n", HotKeyTicks(config));
 }
+// Emulated instructions per host second of one program at the prompt
+// (boot excluded), best of three.
+double BestRate(const emu::PcConfig& config, const std::string& line)
+{
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        emu::Pc pc(config);
+        pc.Boot();
+        uint64_t before = pc.Instructions();
+        auto t0 = std::chrono::steady_clock::now();
+        pc.RunCommand(line);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = std::max(best, double(pc.Instructions() - before) / s);
+    }
+    return best;
+}
+
+// A store each pass runs at a good part of the speed of a load each pass
+// while stores stay on libunicorn's fast path (a fifth of it or less when
+// every store takes the slow path).
+void ReportSpeed(const std::vector<std::string>& folders)
+{
+    emu::PcConfig config = Config({"", emu::UpperMemory::None, 0}, folders);
+    double spin = BestRate(config, "SPIN");
+    double loads = BestRate(config, "SPIN LOADS"), stores = BestRate(config, "SPIN STORES");
+    std::printf("emulated CPU, host time (best of three runs each)\n");
+    std::printf("  a busy loop: %.1f million instructions a second\n", spin / 1e6);
+    std::printf("  a load each pass: %.1f million, a store each pass: %.1f million (%.2f of the loads)\n",
+                loads / 1e6, stores / 1e6, stores / loads);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +211,6 @@ int main(int argc, char** argv)
         {"DOS 5.00, LIM 3.2 EMS (not used), no upper memory", emu::UpperMemory::None, 0, emu::EmsKind::Lim32},
     };
     for (const Machine& m : machines) Report(m, folders);
+    ReportSpeed(folders);
     return 0;
 }

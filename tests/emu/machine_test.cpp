@@ -1,7 +1,6 @@
 // The emulated PC's machine with real DOS programs: the fixtures of
 // tests/fixtures run at its prompt.
 #include <gtest/gtest.h>
-#include <chrono>
 #include "emu/bda.h"
 #include "emu/cpu_store_path.h"
 #include "emu/cpu_translations.h"
@@ -304,47 +303,21 @@ TEST(Machine, CodeWrittenOverAndOverDoesNotFillTheTranslationBuffer)
     }
 }
 
-// Emulated instructions per host second of one program at the prompt
-// (boot excluded), best of three.
-double BestRate(const std::string& line)
-{
-    double best = 0;
-    for (int round = 0; round < 3; ++round) {
-        Pc pc;
-        EXPECT_TRUE(pc.Boot());
-        uint64_t before = pc.Instructions();
-        auto t0 = std::chrono::steady_clock::now();
-        RunLine(pc, line);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_GT(pc.Instructions() - before, 8000000u);
-        best = std::max(best, double(pc.Instructions() - before) / s);
-    }
-    return best;
-}
-
-TEST(Machine, SpeedOfTheEmulatedCpu)
-{
-    double best = BestRate("SPIN");
-    std::printf("emulated instructions per second: %.1f million\n", best / 1e6);
-    RecordProperty("million_instructions_per_second", int(best / 1e6));
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-    EXPECT_GE(best, 1e6);   // a checked build: the figure is the optimized build's
-#else
-    EXPECT_GE(best, 20e6);
-#endif
-}
-
-// Stores to pages without code stay on libunicorn's fast path: a loop that
-// stores a word each pass runs at a good part of the speed of the same loop
-// reading it (a fifth of it or less when every store takes the slow path).
-// Both measured in this process, so a busy machine slows both.
-TEST(Machine, StoresRunAtTheSpeedOfOtherInstructions)
+// Stores to pages without code stay on libunicorn's fast path: SPIN STORES
+// stores a word 2,000,000 times into its data, and only the stores into
+// pages that hold code (the program's own start-up, the stack page beside
+// it) may take the slow path. When every store takes it, the count is the
+// number of stores. Counted, not timed: the speed itself is orbis-bench's.
+TEST(Machine, StoresToDataStayOnTheFastPath)
 {
     if (!emu::store_path::Enabled()) GTEST_SKIP() << "stores take libunicorn's own path with this version";
-    double loads = BestRate("SPIN LOADS"), stores = BestRate("SPIN STORES");
-    std::printf("a store each pass: %.1f million instructions a second, %.2f of a load each pass\n", stores / 1e6,
-                stores / loads);
-    EXPECT_GT(stores / loads, 0.5);
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    uint64_t before = pc.GetCpu().SlowStores();
+    RunLine(pc, "SPIN STORES");
+    uint64_t slow = pc.GetCpu().SlowStores() - before;
+    std::printf("stores on the slow path: %llu of 2,000,000 to the data\n", (unsigned long long)slow);
+    EXPECT_LT(slow, 20000u);
 }
 
 } // namespace
