@@ -196,6 +196,8 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     r.bx = pages;
     if (Ems(r) != EmsOk) return false;
     uint16_t handle = r.dx;
+    // Before the copy, so that the body's vector table has the hook too.
+    HookExpandedMemoryService();
 
     BodyFrame.count = pages;
     for (uint16_t i = 0; i < pages; ++i) {
@@ -203,6 +205,7 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
         BodyPages[i] = PagePair{i, i};
     }
     if (!SwapBodyIn(handle)) {
+        UnhookExpandedMemoryService();
         FreePages(handle);
         return false;
     }
@@ -218,6 +221,7 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     if (same) RelocateBody(body, farCode);
     PutMappingBack();
     if (!same) {
+        UnhookExpandedMemoryService();
         FreePages(handle);
         return false;
     }
