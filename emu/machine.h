@@ -260,6 +260,7 @@ private:
     uint64_t clock_ = 0;
     uint64_t nextTick_ = 65536;
     Pic pic_;
+    Pic slavePic_;   // IRQ 8 to 15: registers only
     PitChannel pit_[3];
     uint8_t port61_ = 0;
     bool toneOn_ = false;

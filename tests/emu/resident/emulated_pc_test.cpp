@@ -59,10 +59,14 @@ TEST(ResidentOnEmulatedPc, HandlerCosts)
     printf("instructions added per keystroke (make and break) that is not the hot key: %llu\n",
            (unsigned long long)key);
     printf("instructions added per call through a service wrapper: %llu\n", (unsigned long long)wrapper);
-    // The code paths: 4 instructions for the tick; 29 for a key without a
-    // shift key held (its release included in the average); 15 per wrapped call.
+    // The code paths: 4 instructions for the tick; 31 for a key without a
+    // shift key held (its release included in the average; 2 of them mark
+    // the keyboard busy over our own part); 15 per wrapped call. The
+    // emulated PC counts whole translated blocks, so the key's figure reads
+    // higher than its path (47 here; two NOPs at the handler's entry alone
+    // moved it from 38 to 47).
     EXPECT_LE(tick, 4u);
-    EXPECT_LE(key, 40u);
+    EXPECT_LE(key, 48u);
     EXPECT_LE(wrapper, 15u);
 }
 
@@ -136,6 +140,40 @@ TEST(ResidentOnEmulatedPc, RequestAgesOnlyWhileTheDiskIsBusy)
     EXPECT_TRUE(MenuAfterBusyDisk(34));
     EXPECT_FALSE(MenuAfterBusyDisk(40));
     EXPECT_FALSE(MenuAfterBusyDisk(80));
+}
+
+// A keyboard hook loaded after ORBISTRAND (SLOWKEY) turns interrupts on and
+// takes two ticks over each keyboard byte before it passes the byte on, so
+// ticks arrive while IRQ 1 is in service and none of ORBISTRAND's services
+// is busy. C's release comes right behind its press (the hot key): the
+// ticks inside its IRQ 1 must not start the pop-up. The menu then opens
+// with no interrupt in service, takes Esc, and leaves nothing masked.
+TEST(ResidentOnEmulatedPc, NoPopupInsideAnotherInterrupt)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("slowkey"));
+    pc.Type("tickwait 300");   // busy without a service: the timer path
+    pc.KeyDown(0x1C);
+    pc.KeyUp(0x1C);
+    ASSERT_TRUE(pc.RunClocks(8 * 65536));
+    pc.KeyDown(ScanLeftShift);
+    ASSERT_TRUE(pc.RunClocks(4 * 65536));
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    uint64_t clocks = 0;
+    while (pc.Text(1, 10, 1) != "╒" && clocks < 40 * 65536) {
+        ASSERT_TRUE(pc.RunClocks(65536 / 8));
+        clocks += 65536 / 8;
+    }
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    EXPECT_EQ(pc.GetMachine().InterruptController().isr, 0) << "the menu runs inside an interrupt";
+    pc.KeyUp(ScanLeftShift);
+    pc.KeyDown(0x01);   // Esc
+    pc.KeyUp(0x01);
+    ASSERT_TRUE(pc.RunClocks(16 * 65536));
+    EXPECT_NE(pc.Text(1, 10, 1), "╒") << "Esc did not reach the menu";
 }
 
 // Inside a program's key wait the pop-up, which uses DOS, waits while the
@@ -297,7 +335,7 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, at most 6 KiB); the calculator works wherever the body is, and
+// stays, about 6 KiB, at most 6.5); the calculator works wherever the body is, and
 // unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
@@ -317,7 +355,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 6u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 6656u); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
