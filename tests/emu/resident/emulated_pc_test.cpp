@@ -276,6 +276,7 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
     constexpr uint64_t Step = 65536 / 16;
     for (int i = 0; i < 16 * 10 && !pc.ExpandedMemory().InCall(); ++i) ASSERT_TRUE(pc.RunClocks(Step));
     ASSERT_TRUE(pc.ExpandedMemory().InCall());
+    pc.SetEmsBusyTicks(0);   // this call keeps its 12 ticks; the pop-up's own calls take none
     ASSERT_TRUE(pc.RunClocks(2 * 65536));
     pc.KeyDown(ScanLeftShift);
     pc.KeyDown(ScanC);
@@ -292,7 +293,6 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
     EXPECT_TRUE(wasInCall);
     EXPECT_FALSE(pc.ExpandedMemory().InCall());
     EXPECT_GE(clocks, 6u * 65536);
-    pc.SetEmsBusyTicks(0);
     ASSERT_TRUE(pc.Key("Esc"));
     ASSERT_TRUE(pc.Settle());
     ASSERT_TRUE(pc.Key("x"));
@@ -497,7 +497,9 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
         EXPECT_GT(pc.Stats(0x10).calls, 0u);   // the menu drew
         for (int r : ranges) count[withEms] += pc.RangeCount(r);
         if (withEms) {
-            EXPECT_EQ(pc.Stats(0x67).calls, 3u);   // 4F00h, 50h, 4F01h
+            // 4F00h for each of the four frame pages, 50h; 50h unmapping,
+            // 4F01h for each page
+            EXPECT_EQ(pc.Stats(0x67).calls, 10u);
             ems = pc.Stats(0x67).instructions;
         }
     }
@@ -506,7 +508,10 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
            "interrupt 67h up to the driver)\n", (unsigned long long)added, (unsigned long long)(count[1] - count[0]),
            (unsigned long long)ems);
     EXPECT_GT(count[1], count[0]);
-    EXPECT_LT(added, 600u);
+    // One record a page, so that a page that would come back as ours stays
+    // unmapped: about 1,600 instructions (520 with one record for all four
+    // pages and no unmapping), against millions for drawing the menu.
+    EXPECT_LT(added, 2000u);
 }
 
 // ORBISTRAND /U from the prompt unloads the resident copy outside any
@@ -546,8 +551,40 @@ TEST(ResidentOnEmulatedPc, RefusalsAtStartUpFallToTheNextTier)
         pc.Key("Enter");
         pc.Ticks(2);
         EXPECT_EQ(pc.Text(9, 17, 6), "a = 42");
-        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 1u : 0u);   // no mapping at pop-up time
+        // No mapping at pop-up time; at start-up a refused mapping is
+        // followed by the unmapping that clears what the driver may have
+        // mapped before it refused.
+        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 2u : 0u);
         pc.Key("Esc");
         pc.Key("Esc");
+    }
+}
+
+// A program that freed its EMS pages without unmapping them leaves freed
+// pages in the frame; the mapping ORBISTRAND saves names them, and the
+// driver refuses to put it back (A3h). After loading and after a pop-up the
+// frame shows none of ORBISTRAND's pages all the same: they are unmapped.
+TEST(ResidentOnEmulatedPc, FrameShowsNoneOfOurPagesOutsideAPopup)
+{
+    for (bool careless : {false, true}) {
+        SCOPED_TRACE(careless ? "after EMSCARE L" : "on a frame nobody used");
+        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+        ASSERT_TRUE(pc.Boot());
+        if (careless) ASSERT_TRUE(pc.RunCommand("emscare l"));
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        ASSERT_EQ(pc.ExpandedMemory().OpenHandles(), 2);   // the system's, ours
+        auto ours = [&] {
+            int n = 0;
+            for (int p = 0; p < emu::EmsPhysicalPages; ++p) {
+                emu::EmsMapping m = pc.ExpandedMemory().Mapping(p);
+                n += m.handle != emu::EmsUnmapped && !m.freed;
+            }
+            return n;
+        };
+        EXPECT_EQ(ours(), 0) << "after loading";
+        pc.HotKey();
+        pc.Key("Esc");
+        pc.Ticks(2);
+        EXPECT_EQ(ours(), 0) << "after a pop-up";
     }
 }
