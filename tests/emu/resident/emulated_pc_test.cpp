@@ -339,14 +339,16 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 }
 
 // A driver that refuses to save the mapping or to map the body when the
-// hot key comes: no pop-up, a short low beep, the interrupted program's
-// pages and mapping as they were; once the driver works again, so does
-// the hot key.
+// hot key comes: no pop-up, a short low beep (as long with the BIOS's timer
+// in mode 2 as in mode 3), the interrupted program's pages and mapping as
+// they were; once the driver works again, so does the hot key.
 TEST(ResidentOnEmulatedPc, RefusedMappingMeansNoPopup)
 {
-    for (uint8_t function : {uint8_t(0x4F), uint8_t(0x50)}) {
-        SCOPED_TRACE(function);
-        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+    for (auto [function, timerMode] : {std::pair{0x4F, 3}, {0x50, 3}, {0x50, 2}}) {
+        SCOPED_TRACE(testing::Message() << "function " << function << ", timer mode " << timerMode);
+        emu::PcConfig config = WithEms(emu::EmsKind::Lim40);
+        config.machine.timerMode = uint8_t(timerMode);
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
         ASSERT_TRUE(pc.RunCommand("emsuser"));
