@@ -515,3 +515,32 @@ TEST(ResidentOnEmulatedPc, RefusalsAtStartUpFallToTheNextTier)
         pc.Key("Esc");
     }
 }
+
+// The BIOS toggles its insert state (bit 7 of 0040:0017) at each Ins; an Ins
+// pressed in the editor is the pop-up's, so the interrupted program finds the
+// state as it left it, during the pop-up and after it, grey key or keypad's.
+TEST(ResidentOnEmulatedPc, InsInThePopupLeavesTheBiosInsertState)
+{
+    for (const char* ins : {"Ins", "KP0"}) {
+        SCOPED_TRACE(ins);
+        emu::Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        pc.Key(ins);   // at the prompt the key is the prompt's: the state turns over
+        uint8_t before = pc.GetMachine().Bda8(0x17) & 0x80;
+        EXPECT_EQ(before, 0x80);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("12");
+        pc.Key("Left");
+        pc.Key(ins);
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
+        pc.Type("3");
+        pc.Key("Enter");
+        EXPECT_EQ(pc.Text(9, 15, 9), "► a = 13 ");
+        pc.Key("Esc");
+        pc.Key("Esc");
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
+    }
+}
