@@ -58,6 +58,7 @@ void Machine::Reset(const MachineConfig& config)
     pic_ = Pic{};
     slavePic_ = Pic{};
     for (auto& c : pit_) c = PitChannel{};
+    pit_[0].mode = config.timerMode;
     nextTick_ = pit_[0].reload;
     port61_ = 0;
     toneOn_ = false;

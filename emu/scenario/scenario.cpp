@@ -128,7 +128,7 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
     for (const std::string& n : names) {
         bool known = false;
         for (const char* k : KnownMachines) known |= n == k;
-        if (!known) return "unknown machine \"" + n + "\" (emu, emu:ems, emu:ems_umb, emu:umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x)";
+        if (!known) return "unknown machine \"" + n + "\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x)";
         for (const std::string& seen : out)
             if (seen == n) return "machine \"" + n + "\" named twice";
         out.push_back(n);
@@ -138,7 +138,7 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[8] = {"emu", "emu:ems", "emu:ems_umb", "emu:umb", "dosbox", "dosbox:no_umb", "dosbox:no_ems_umb", "dosbox-x"};
+const char* const KnownMachines[9] = {"emu", "emu:ems", "emu:ems_umb", "emu:umb", "emu:pit2", "dosbox", "dosbox:no_umb", "dosbox:no_ems_umb", "dosbox-x"};
 
 bool Scenario::RunsOn(const std::string& machine) const
 {

@@ -377,14 +377,16 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 }
 
 // A driver that refuses to save the mapping or to map the body when the
-// hot key comes: no pop-up, a short low beep, the interrupted program's
-// pages and mapping as they were; once the driver works again, so does
-// the hot key.
+// hot key comes: no pop-up, a short low beep (as long with the BIOS's timer
+// in mode 2 as in mode 3), the interrupted program's pages and mapping as
+// they were; once the driver works again, so does the hot key.
 TEST(ResidentOnEmulatedPc, RefusedMappingMeansNoPopup)
 {
-    for (uint8_t function : {uint8_t(0x4F), uint8_t(0x50)}) {
-        SCOPED_TRACE(function);
-        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+    for (auto [function, timerMode] : {std::pair{0x4F, 3}, {0x50, 3}, {0x50, 2}}) {
+        SCOPED_TRACE(testing::Message() << "function " << function << ", timer mode " << timerMode);
+        emu::PcConfig config = WithEms(emu::EmsKind::Lim40);
+        config.machine.timerMode = uint8_t(timerMode);
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
         ASSERT_TRUE(pc.RunCommand("emsuser"));
@@ -586,5 +588,34 @@ TEST(ResidentOnEmulatedPc, FrameShowsNoneOfOurPagesOutsideAPopup)
         pc.Key("Esc");
         pc.Ticks(2);
         EXPECT_EQ(ours(), 0) << "after a pop-up";
+    }
+}
+
+// The BIOS toggles its insert state (bit 7 of 0040:0017) at each Ins; an Ins
+// pressed in the editor is the pop-up's, so the interrupted program finds the
+// state as it left it, during the pop-up and after it, grey key or keypad's.
+TEST(ResidentOnEmulatedPc, InsInThePopupLeavesTheBiosInsertState)
+{
+    for (const char* ins : {"Ins", "KP0"}) {
+        SCOPED_TRACE(ins);
+        emu::Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        pc.Key(ins);   // at the prompt the key is the prompt's: the state turns over
+        uint8_t before = pc.GetMachine().Bda8(0x17) & 0x80;
+        EXPECT_EQ(before, 0x80);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("12");
+        pc.Key("Left");
+        pc.Key(ins);
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
+        pc.Type("3");
+        pc.Key("Enter");
+        EXPECT_EQ(pc.Text(9, 15, 9), "► a = 13 ");
+        pc.Key("Esc");
+        pc.Key("Esc");
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
     }
 }
