@@ -213,6 +213,7 @@ TimerHandler:
     jne     4f
     call    OtherIrqInService
     jnz     4f                  /* the tick came inside another interrupt */
+    movb    $1, %cs:TryFromTimer
     jmp     TryPopup
 4:  call    CountDownRequest
     iret
@@ -278,6 +279,7 @@ KeyServiceHandler:
     andw    $~BUSY_INT16, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     1f
+    movb    $0, %cs:TryFromTimer
     pushfw                      /* TryPopup as an interrupt: it returns here */
     pushw   %cs
     call    TryPopup
@@ -298,6 +300,7 @@ KeyServiceHandler:
     andw    $~BUSY_INT16, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     1f
+    movb    $0, %cs:TryFromTimer
     jmp     TryPopup
 1:  iret
 
@@ -335,6 +338,8 @@ KeyServiceHandler:
     .globl IdleHandler
 IdleHandler:
     cli
+    cmpb    $0, %cs:UnloadDeferred
+    jne     .Lidle_unload
     cmpw    $0, %cs:RequestTicks
     je      .Lidle_chain
     testw   $BUSY_INT28, %cs:BusyMask
@@ -363,11 +368,27 @@ IdleHandler:
 2:  andw    $~BUSY_INT28, %cs:BusyMask
     iret
 1:  movb    $0, %cs:PopupsEnabled
+    movb    $0, %cs:PopupFromTimer
     call    ComputePopupMode
     andw    $~BUSY_INT28, %cs:BusyMask
     jmp     StartPopup
 .Lidle_chain:
     ljmp    *%cs:PrevInt28
+
+/* An unload asked for in a pop-up that a timer tick started, with the copy
+   in an XMS upper block: the block goes back here, where DOS waits for
+   console input and no program can be inside the XMS driver. */
+.Lidle_unload:
+    sti
+    pushw   %bx
+    pushw   %ds
+    ldsw    %cs:InDosFlag, %bx
+    cmpb    $2, (%bx)
+    popw    %ds
+    popw    %bx
+    jae     .Lidle_chain
+    call    RunDeferredUnload
+    jmp     .Lidle_chain
 
 /* PopupMode = the pending slot's uses-DOS flag - DosPopupActive (byte
    arithmetic); keeps every register but the flags. */
@@ -395,6 +416,10 @@ TryPopup:
     call    OtherIrqInService
     jnz     .Ltp_iret
     movb    $0, %cs:PopupsEnabled   /* tested and cleared in one step */
+    pushw   %ax
+    movb    %cs:TryFromTimer, %al
+    movb    %al, %cs:PopupFromTimer
+    popw    %ax
     sti
     call    ComputePopupMode
     pushw   %bx
@@ -708,6 +733,14 @@ KernelRoutine:  .skip 4         /* a near address, upper half 0 */
 KernelStack:
     .skip   512
 KernelStackTop:
+
+/* Whether the pop-up that runs (or last ran) was started by a timer tick,
+   which may have come while the interrupted program was inside a driver
+   entered by a far call, such as XMS's; TryFromTimer is the path's own
+   mark, taken over when a pop-up starts. */
+    .globl PopupFromTimer
+TryFromTimer:   .skip 1
+PopupFromTimer: .skip 1
 
     .data
     .balign 2

@@ -10,6 +10,10 @@
 #include "resident/vector_table.h"
 
 extern "C" uint8_t ResidentFlag;
+// An unload accepted in a pop-up that runs on at DOS's next idle call
+// (lifecycle.cpp); the pop-up's start (handlers.S).
+extern "C" uint8_t UnloadDeferred;
+extern "C" uint8_t PopupFromTimer;
 extern uint16_t StartStackSegment;
 
 void InitResidentManager();

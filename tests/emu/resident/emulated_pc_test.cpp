@@ -335,7 +335,7 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, about 6 KiB, at most 6.5); the calculator works wherever the body is, and
+// stays, 6.5 KiB, at most 7); the calculator works wherever the body is, and
 // unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
@@ -355,7 +355,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 6656u); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -572,7 +572,9 @@ TEST(ResidentOnEmulatedPc, FrameShowsNoneOfOurPagesOutsideAPopup)
         SCOPED_TRACE(careless ? "after EMSCARE L" : "on a frame nobody used");
         emu::Pc pc(WithEms(emu::EmsKind::Lim40));
         ASSERT_TRUE(pc.Boot());
-        if (careless) ASSERT_TRUE(pc.RunCommand("emscare l"));
+        if (careless) {
+            ASSERT_TRUE(pc.RunCommand("emscare l"));
+        }
         ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
         ASSERT_EQ(pc.ExpandedMemory().OpenHandles(), 2);   // the system's, ours
         auto ours = [&] {
@@ -618,4 +620,36 @@ TEST(ResidentOnEmulatedPc, InsInThePopupLeavesTheBiosInsertState)
         pc.Key("Esc");
         EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
     }
+}
+
+// The copy in an XMS upper block, a slow XMS driver in front of the real
+// one (SLOWXMS, loaded first, so that ORBISTRAND calls it too), and a
+// program inside a long call of it when a timer tick starts the pop-up: the
+// unload asked for there must not enter the driver again (its function
+// 11h). The block goes back at DOS's next idle call, at the prompt.
+TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
+{
+    emu::PcConfig config;
+    config.machine.upper = emu::UpperMemory::Xms;
+    config.machine.upperParagraphs = 0x1400;
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("slowxms"));
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
+    pc.Type("slowxms b 40");   // 80 ticks inside the driver
+    pc.KeyDown(0x1C);
+    pc.KeyUp(0x1C);
+    ASSERT_TRUE(pc.RunClocks(8 * 65536));
+    pc.HotKey();
+    for (int i = 0; i < 80 && pc.Text(1, 10, 1) != "╒"; ++i) ASSERT_TRUE(pc.RunClocks(65536 / 4));
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+    pc.Key("d");
+    pc.Key("y");
+    for (int i = 0; i < 120 && !pc.AtPrompt(); ++i) ASSERT_TRUE(pc.RunClocks(65536));
+    ASSERT_TRUE(pc.Settle());
+    EXPECT_NE(pc.ScreenText().find("SLOWXMS re-entered 0 times"), std::string::npos) << pc.ScreenText();
+    EXPECT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 0u) << "the block did not go back at the prompt";
+    ASSERT_TRUE(pc.RunCommand("statechk hooks"));
+    EXPECT_NE(pc.ScreenText().find("STATECHK hooks: none."), std::string::npos) << pc.ScreenText();
 }
