@@ -21,6 +21,7 @@ void Fail(Regs& r, uint16_t error)
 
 void Dos::Reset(uint8_t major, uint8_t minor)
 {
+    lastError_ = 0;
     major_ = major;
     minor_ = minor;
     for (uint32_t a = Linear(DosDataSegment, 0); a < Linear(FirstMcbSegment, 0); ++a) m_.Write8(a, 0);
@@ -267,8 +268,8 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
     case 0x58:              // allocation strategy and the upper-memory link
         Int58(r);
         break;
-    case 0x59:              // extended error: none kept
-        r.ax = 0;
+    case 0x59:              // extended error: the code of the last call that failed, class and place unknown
+        r.ax = lastError_;
         r.bx = 0;
         r.cx = 0;
         break;
@@ -280,6 +281,7 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         r.al = 0;
         break;
     }
+    if (r.flags & FlagCarry) lastError_ = r.ax;
 }
 
 } // namespace emu

@@ -130,7 +130,11 @@ public:
     void WriteChar(uint8_t c);
     void WriteText(const std::string& s);
 
+    // The extended error (function 59h): the error code of the last call that failed.
+    uint16_t LastError() const { return lastError_; }
+
 private:
+    uint16_t lastError_ = 0;
     void Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs, CpuFrame* frame);
     uint16_t McbNext(uint16_t mcb) const;
     void WriteMcb(uint16_t mcb, char kind, uint16_t owner, uint16_t size);

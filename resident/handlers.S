@@ -283,6 +283,8 @@ KeyServiceHandler:
     pushfw                      /* TryPopup as an interrupt: it returns here */
     pushw   %cs
     call    TryPopup
+    cmpb    $0, %cs:HandlersInstalled
+    je      .Lks_unloaded
 1:  popfw
     jz      .Lks_wait
 
@@ -305,6 +307,12 @@ KeyServiceHandler:
 1:  iret
 
 .Lks_chain:
+    ljmp    *%cs:PrevInt16
+
+/* The pop-up in the wait unloaded us: the caller's wait goes on in the BIOS,
+   not in our memory, which DOS has taken back. */
+.Lks_unloaded:
+    popfw
     ljmp    *%cs:PrevInt16
 
 /* F0F0h: the newest registered program hands back its record in ES:DI. */
@@ -420,7 +428,9 @@ TryPopup:
     movb    %cs:TryFromTimer, %al
     movb    %al, %cs:PopupFromTimer
     popw    %ax
-    sti
+    /* Interrupts stay off up to StartPopup's end of the request: a tick
+       in between could age it to its end, and the menu's hot key then
+       start the same slot again on the same stack. */
     call    ComputePopupMode
     pushw   %bx
     pushw   %ds

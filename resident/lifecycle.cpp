@@ -113,14 +113,19 @@ bool UnloadResident()
     UnhookAllVectors();
     UnregisterModule();
 
+    // Only the handles open in our handle table: closing a free one fails
+    // and changes DOS's extended error, which belongs to the interrupted
+    // program (function 59h).
+    uint16_t psp = OwnSegment();
+    FarPtr handles = DosVersion >= 0x0300 ? PeekFar(MakeFar(psp, PSP_HANDLE_TABLE)) : MakeFar(psp, PSP_HANDLES);
     Regs r;   // the service's answer is not kept: r stays as set
     InitRegs(r);
     r.ah = 0x3E;
     for (uint16_t handle = 0; handle < 20; ++handle) {
+        if (PeekByte(FarSegment(handles), uint16_t(FarOffset(handles) + handle)) == PSP_HANDLE_FREE) continue;
         r.bx = handle;
         intcall(0x21, r, nullptr);
     }
-    uint16_t psp = OwnSegment();
     uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
     if (env != 0) FreeBlock(env);
     if (XmsBlockSegment != 0)

@@ -15,6 +15,7 @@
 #include "platform/psp.h"
 #include "resident/expanded_memory.h"
 #include "resident/handlers.h"
+#include "resident/image_move.h"
 #include "resident/placement.h"
 #include "resident/resident.h"
 
@@ -37,21 +38,20 @@ INIT_VAR uint8_t keptCount;
 
 constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
 
-struct Move {
-    uint16_t from, to;
-
-    // A far pointer into the old copy points into the new one, under
-    // whatever segment value it was made (interrupt 67h's entry has one
-    // of its own, above ours).
-    INIT_CODE FarPtr Moved(FarPtr p) const
-    {
-        uint16_t s = FarSegment(p);
-        return s >= from && s - from < 0x1000 ? MakeFar(uint16_t(to + (s - from)), FarOffset(p)) : p;
-    }
+struct Move : ImageMove {
+    INIT_CODE Move(uint16_t from, uint16_t to, uint32_t bytes) : ImageMove{from, to, bytes} {}
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
     INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
 };
+
+// What moves: the whole image, the far code behind .bss included, or only
+// the kernel when the body has gone to expanded memory.
+INIT_CODE uint32_t ImageBytes()
+{
+    if (BodyHandle != 0) return NearOffset(__kernel_end);
+    return uint32_t(NearOffset(__farcode_keep_paragraph)) * 16 + NearOffset(__farcode_size);
+}
 
 // The whole image, or only the kernel when the body has gone to expanded
 // memory (its copy there learns the kernel's new segment).
@@ -142,7 +142,7 @@ INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 // itself and the segments of its far calls.
 INIT_CODE void RelocateBody(uint16_t body, uint16_t farCode)
 {
-    Move m{OwnSegment(), body};
+    Move m{OwnSegment(), body, NearOffset(__bss_end)};
     for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
     m.Put(NearCodeSegment, body);
     m.Put(FarCodeSegment, farCode);
@@ -151,7 +151,7 @@ INIT_CODE void RelocateBody(uint16_t body, uint16_t farCode)
 // Every pop-up's procedure and stack are the body's.
 INIT_CODE void PointPopupsAtBody(uint16_t body)
 {
-    Move m{OwnSegment(), body};
+    Move m{OwnSegment(), body, NearOffset(__bss_end)};
     for (PopupSlot& slot : PopupTable) {
         slot.Procedure = m.Moved(slot.Procedure);
         slot.StackTop = m.Moved(slot.StackTop);
@@ -160,7 +160,7 @@ INIT_CODE void PointPopupsAtBody(uint16_t body)
 
 INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
 {
-    Move m{OwnSegment(), block.psp};
+    Move m{OwnSegment(), block.psp, ImageBytes()};
     uint8_t popups = PopupsEnabled;
     PopupsEnabled = 0;   // the copy starts with pop-ups held back too
     XmsBlockSegment = block.fromXms ? block.segment : 0;

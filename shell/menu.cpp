@@ -46,7 +46,11 @@ void Cut(ShortString<255>& s, uint8_t n)
 
 void Beep() { Beep(400, 400); }
 
-// Polls without giving DOS idle time: the menu may run inside DOS's idle call.
+// The menu's own wait polls the BIOS without giving DOS idle time. The
+// calculator's key wait does call the idle interrupt (console/keyboard.cpp),
+// which is safe even in a pop-up started from DOS's idle call: our idle
+// handler has left its service by then, and DOS is in the same state as when
+// it calls the interrupt itself.
 uint16_t WaitKeyCode()
 {
     while (!KeyWaiting()) {

@@ -653,3 +653,45 @@ TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
     ASSERT_TRUE(pc.RunCommand("statechk hooks"));
     EXPECT_NE(pc.ScreenText().find("STATECHK hooks: none."), std::string::npos) << pc.ScreenText();
 }
+
+// Unloading from a pop-up closes the resident copy's open handles and no
+// other: a close of a free handle would fail and leave DOS's extended error
+// (function 59h) changed for the interrupted program.
+TEST(ResidentOnEmulatedPc, UnloadLeavesTheExtendedErrorAlone)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+    uint16_t before = pc.GetDos().LastError();
+    pc.HotKey();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Ticks(2);
+    EXPECT_EQ(pc.GetDos().LastError(), before);
+    pc.Key("x");   // HOOKVEC ends
+    ASSERT_TRUE(pc.RunCommand("statechk hooks"));
+    EXPECT_NE(pc.ScreenText().find("STATECHK hooks: none."), std::string::npos) << pc.ScreenText();
+}
+
+// Unloaded from a pop-up inside a program's wait for a key (interrupt 16h
+// function 00h): the wait goes on in the BIOS, not in the memory the
+// resident copy gave back to DOS.
+TEST(ResidentOnEmulatedPc, UnloadInsideAKeyWaitLeavesOurMemory)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    uint32_t base = (pc.Vector(0x16) >> 16) * 16;
+    ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+    pc.HotKey();
+    pc.Key("d");
+    pc.Key("y");
+    pc.Ticks(2);
+    ASSERT_NE(pc.Vector(0x16) >> 16, base / 16) << "not unloaded";
+    int ours = pc.AddCountRange(base, base + 0xFFFF);
+    pc.Ticks(10);
+    EXPECT_EQ(pc.RangeCount(ours), 0u) << "instructions run in the memory given back";
+    pc.Key("x");
+    EXPECT_NE(pc.ScreenText().find("HOOKVEC 60: restored"), std::string::npos) << pc.ScreenText();
+}
