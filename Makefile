@@ -3,10 +3,15 @@
 #   make test   both builds and every test
 # and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
+# Builds are quiet (scripts/quiet-build): warnings, errors and one summary
+# line; the whole output goes to build.log in the build folder.
 
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+PORT := 8000
+QUIET := JOBS=$(JOBS) scripts/quiet-build
 
 .PHONY: all setup build build-asan run test bench soak web web-serve clean
 
@@ -16,18 +21,15 @@ setup:
 	@scripts/setup
 
 build: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(QUIET) $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The host code again with AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBIS_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@$(QUIET) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBIS_SANITIZE=ON
 
-# Only the program, quietly: the build's log shows when it fails.
+# Only the program.
 run: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@log=$$(cmake --build $(BUILD) -j $(JOBS) --target ORBISTRA_com 2>&1) || { echo "$$log" >&2; exit 1; }
+	@$(QUIET) --target ORBISTRA_com $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@scripts/run $(BUILD)
 
 # The sanitizer run skips what runs DOSBox (the same .COM, already run by
@@ -37,12 +39,13 @@ test: build build-asan
 	  ctest --output-on-failure -j $(JOBS) -LE dosbox
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# ORBISTRAND in a web page (build/web/), and a server for it on localhost.
-web: build
-	@cmake --build $(BUILD) --target web
+# ORBISTRAND in a web page (build/web/: the program and the page, nothing
+# else is built), and a server for it on localhost (make web-serve PORT=8080).
+web: setup
+	@$(QUIET) --target web $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 web-serve: web
-	@node web/serve.js $(BUILD)/web 8000
+	@node web/serve.js $(BUILD)/web $(PORT)
 
 # Figures, not tests: memory kept, instructions per event and the emulated
 # CPU's speed in host time (which a busy machine lowers).

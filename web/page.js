@@ -1,6 +1,6 @@
 // ORBISTRAND at the DOS prompt of DOSBox-X (js-dos, everything served from
 // this folder): code page 866 through the keyboard layout setting, the
-// program started by the autoexec.
+// program started by the autoexec. The page's keys go through typing.js.
 "use strict";
 
 // DOSBox-X's configuration: keyboardlayout=ru loads code page 866 before the
@@ -31,12 +31,45 @@ cls
 ORBISTRAND
 `;
 
-// Key codes of sendKeyEvent (GLFW's): Left Shift and C.
-const KeyLeftShift = 340, KeyC = 67;
+const { Key, Typist, TakeKeyDown, TakeKeyUp, TextField } = window.typing;
+
+// The on-screen keys, for a phone: each button's data-key names its key.
+function OnScreenKeys(typist) {
+    for (const button of document.querySelectorAll("#keys button[data-key]")) {
+        // A button press must not take the focus from the text field (the
+        // phone's keyboard would close).
+        button.addEventListener("pointerdown", (e) => e.preventDefault());
+        button.addEventListener("click", () => typist.tap(Key[button.dataset.key]));
+    }
+    document.getElementById("hotkey").addEventListener("pointerdown", (e) => e.preventDefault());
+    document.getElementById("hotkey").addEventListener("click", () => typist.hotKey());
+}
+
+// Every key of the page goes to DOS through the typist, before the player
+// sees it (capture on window; the player listens on window too).
+function Keyboard(typist) {
+    const field = document.getElementById("typing");
+    window.addEventListener("keydown", (e) => {
+        if (!TakeKeyDown(typist, e, field)) return;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+    }, true);
+    window.addEventListener("keyup", (e) => {
+        if (!TakeKeyUp(typist, e, field)) return;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+    }, true);
+    window.addEventListener("blur", () => typist.releaseAll());
+    TextField(field, typist);
+}
 
 async function start() {
     const program = new Uint8Array(await (await fetch("ORBISTRA.COM")).arrayBuffer());
-    window.orbistrand = { ci: null };
+    window.orbistrand = { ci: null, typist: null };
+    const typist = new Typist((code, pressed) => {
+        if (window.orbistrand.ci) window.orbistrand.ci.sendKeyEvent(code, pressed);
+    });
+    window.orbistrand.typist = typist;
     Dos(document.getElementById("dos"), {
         dosboxConf,
         initFs: [{ path: "c/ORBISTRA.COM", contents: program }],
@@ -50,15 +83,8 @@ async function start() {
             if (event === "ci-ready") window.orbistrand.ci = ci;
         },
     });
-    // A phone or a keyboard without Left Shift: the button sends the hot key.
-    document.getElementById("hotkey").addEventListener("click", () => {
-        const ci = window.orbistrand.ci;
-        if (!ci) return;
-        ci.sendKeyEvent(KeyLeftShift, true);
-        setTimeout(() => ci.sendKeyEvent(KeyC, true), 40);
-        setTimeout(() => ci.sendKeyEvent(KeyC, false), 80);
-        setTimeout(() => ci.sendKeyEvent(KeyLeftShift, false), 120);
-    });
+    Keyboard(typist);
+    OnScreenKeys(typist);
 }
 
 start();

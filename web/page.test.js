@@ -1,8 +1,16 @@
 #!/usr/bin/env node
 // The web page in headless Chromium (Debian's, or the one named by
-// ORBIS_CHROMIUM; playwright-core drives it, nothing is downloaded): the page
-// loads ORBISTRAND at the DOS prompt, the hot key opens the menu, C the
-// calculator, Enter and 2+3*4 Enter set variable a, and the screen shows 14.
+// ORBIS_CHROMIUM; playwright-core drives it, nothing is downloaded), typed
+// at as its users type:
+//  - scripted typing (each character's key with no Shift key-down, as
+//    soft keyboards and scripts send them): every printable ASCII character
+//    at the DOS prompt, read back from the screen, and no capital C pops
+//    the calculator up;
+//  - a desktop keyboard: Left Shift held, C: the menu; Esc closes it;
+//  - a phone: the hot-key button, text into the page's field as a phone's
+//    keyboard delivers it (input events, no key events), the on-screen
+//    keys: a = 2^10 is 1024, b = sqrt(a) is 32, F2 types 32 at the prompt;
+//    each on-screen key sends its own key.
 // Any error in the browser's console fails the test.
 //
 //   node web/page.test.js WEB_FOLDER GLYPH_FILE
@@ -18,7 +26,7 @@ const { chromium } = require("playwright-core");
 const { Serve } = require("./serve.js");
 
 const [webFolder, glyphFile] = process.argv.slice(2);
-const BoundMs = 90000;
+const BoundMs = 240000;
 
 function Fail(message) {
     console.error("FAIL web page: " + message);
@@ -118,6 +126,13 @@ async function Main() {
         if (shot && shot.width === 720 && shot.height === 400) screen = ReadScreen(shot, table);
         return screen;
     };
+    const awaitGone = async (text, what) => {
+        while (Date.now() < deadline) {
+            if (!(await read()).some((row) => row.includes(text))) return;
+            await new Promise((r) => setTimeout(r, 250));
+        }
+        throw new Error(`${what}: "${text}" still on the screen\nscreen:\n` + screen.join("\n"));
+    };
     const awaitText = async (text, what) => {
         while (Date.now() < deadline) {
             if (errors.length) break;
@@ -127,35 +142,79 @@ async function Main() {
         throw new Error(`${what}: "${text}" not on the screen` + (errors.length ? "\n" + errors.join("\n") : "") +
                         "\nscreen:\n" + screen.join("\n"));
     };
-    const key = (code) => page.evaluate(async (c) => {
-        const ci = window.orbistrand.ci;
-        ci.sendKeyEvent(c, true);
-        await new Promise((r) => setTimeout(r, 40));
-        ci.sendKeyEvent(c, false);
-        await new Promise((r) => setTimeout(r, 40));
-    }, code);
+    const idle = () => page.evaluate(() => window.orbistrand.typist.idle());
+    const button = async (name) => {
+        await page.click(`#keys button[data-key="${name}"]`);
+        await idle();
+    };
     try {
         await page.goto(`http://127.0.0.1:${port}/`);
         await awaitText("LeftShift-C", "ORBISTRAND loaded at the prompt");
-        await page.click("#hotkey");   // the page's button sends the hot key
-        await awaitText("Calculator", "the menu after the hot key");
-        await key(67);                 // C
-        await awaitText("= ", "the calculator");
-        await key(257);                // Enter: edit variable a
-        await new Promise((r) => setTimeout(r, 500));
-        // 2+3*4: Left Shift with = gives +, with 8 gives *.
-        const typed = [[50], [340, 61], [51], [340, 56], [52]];
-        for (const chord of typed) {
-            if (chord.length === 2) await page.evaluate(() => window.orbistrand.ci.sendKeyEvent(340, true));
-            await key(chord[chord.length - 1]);
-            if (chord.length === 2) await page.evaluate(() => window.orbistrand.ci.sendKeyEvent(340, false));
+
+        // Scripted typing, in two halves that each fit the prompt's row;
+        // Esc empties the command line.
+        let ascii = "";
+        for (let c = 0x20; c < 0x7F; ++c) ascii += String.fromCharCode(c);
+        for (const half of [ascii.slice(0, 47), ascii.slice(47)]) {
+            await page.keyboard.type(half);
+            await idle();
+            await awaitText("C:\\>" + half, "printable ASCII typed at the prompt");
+            if (screen.some((row) => row.includes("Calculator"))) throw new Error("a typed capital C opened the menu");
+            await page.keyboard.press("Escape");
+            await idle();
         }
-        await awaitText("2+3*4", "the formula typed");
-        if (screen.some((row) => row.includes("14"))) throw new Error("14 on the screen before the formula ran");
-        await key(257);
-        await awaitText("14", "the value of 2+3*4");
+
+        // A desktop keyboard's hot key: Left Shift held, C pressed.
+        await page.keyboard.down("Shift");
+        await page.keyboard.press("KeyC");
+        await page.keyboard.up("Shift");
+        await awaitText("Calculator", "the menu after Left Shift + C");
+        await page.keyboard.press("Escape");
+        await idle();
+        await awaitGone("Calculator", "the menu after Esc");
+
+        // A phone: the button, the text field, the on-screen keys.
+        await page.click("#hotkey");
+        await awaitText("Calculator", "the menu after the hot-key button");
+        await page.focus("#typing");
+        await page.keyboard.insertText("c");
+        await awaitText("= ", "the calculator");
+        await button("Enter");   // edit variable a
+        await page.keyboard.insertText("2^10");
+        await idle();
+        await awaitText("a = 2^10", "2^10 from the phone's keyboard");
+        if (screen.some((row) => row.includes("1024"))) throw new Error("1024 on the screen before the formula ran");
+        await button("Enter");
+        await awaitText("a = 1024", "the value of 2^10");
+        await button("Down");
+        await button("Enter");   // edit variable b
+        await page.keyboard.insertText("sqrt(a)");
+        await idle();
+        await awaitText("b = sqrt(a)", "sqrt(a) from the phone's keyboard");
+        await button("Enter");
+        await awaitText("b = 32", "the value of sqrt(a)");
+        await button("F2");      // both close, 32 typed at the prompt
+        await awaitText("C:\\>32", "F2: the value typed at the prompt");
+
+        // Each on-screen key sends its key's press and release (GLFW codes).
+        const codes = { Esc: 256, Left: 263, Up: 265, Down: 264, Right: 262, Enter: 257, F2: 291, F4: 293, F9: 298, F10: 299 };
+        await page.evaluate(() => {
+            const ci = window.orbistrand.ci;
+            window.sent = [];
+            window.realSend = ci.sendKeyEvent;
+            ci.sendKeyEvent = (code, pressed) => window.sent.push([code, pressed]);
+        });
+        for (const [name, code] of Object.entries(codes)) {
+            await button(name);
+            const sent = await page.evaluate(() => window.sent.splice(0));
+            if (JSON.stringify(sent) !== JSON.stringify([[code, true], [code, false]]))
+                throw new Error(`the ${name} button sent ${JSON.stringify(sent)}, not key ${code} down and up`);
+        }
+        await page.evaluate(() => { window.orbistrand.ci.sendKeyEvent = window.realSend; });
+
         if (errors.length) throw new Error("errors in the browser's console:\n" + errors.join("\n"));
-        console.log("PASS web page: ORBISTRAND computed 2+3*4 = 14 in Chromium");
+        console.log("PASS web page: printable ASCII typed without Shift key-downs, the hot key from a keyboard and " +
+                    "from its button, 2^10 = 1024 and sqrt(a) = 32 from a phone's keyboard and the on-screen keys");
     } catch (e) {
         await browser.close();
         fs.rmSync(profile, { recursive: true, force: true });

@@ -7,112 +7,48 @@
 // typing a capital C never pops the calculator up, and F12 sends the hot
 // key (Left Shift + C). Ctrl+] leaves. Alt+key comes from Esc then the key
 // (or the terminal's Meta key); Shift/Ctrl/Alt with F1-F12 as xterm sends
-// them. A terminal smaller than 80 x 25 is told so before the PC starts.
+// them. Keys wait in orbis-term while the PC's BIOS buffer is full, so a
+// pasted line arrives whole. A terminal smaller than 80 x 25 is told so
+// before the PC starts; the rows it shows then follow the cursor.
+//
+//   orbis-term [--note TEXT] [FOLDER]
+//
+// FOLDER holds ORBISTRA.COM; TEXT (why the terminal mode runs) is shown
+// above that message and under the PC's screen where there is room.
 #include <clocale>
 #include <chrono>
 #include <cstring>
 #include <ncurses.h>
 #include <thread>
+#include <string>
 #include "emu/pc.h"
-#include "emu/scenario/keys.h"
+#include "emu/tools/term_keys.h"
 
 namespace {
-using scenario::KeyChord;
-
-constexpr int LeaveKey = 0x1D;   // Ctrl+]
 
 // PC colour numbers to curses colours.
 constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-void Press(emu::Pc& pc, const KeyChord& k)
-{
-    struct {
-        uint8_t bit, scan;
-    } const mods[] = {{scenario::ModCtrl, scenario::ScanCtrl}, {scenario::ModAlt, scenario::ScanAlt},
-                      {scenario::ModLeftShift, scenario::ScanLeftShift},
-                      {scenario::ModRightShift, scenario::ScanRightShift}};
-    for (auto& m : mods)
-        if (k.modifiers & m.bit) pc.KeyDown(m.scan);
-    pc.KeyDown(k.scan, k.extended);
-    pc.KeyUp(k.scan, k.extended);
-    for (auto& m : mods)
-        if (k.modifiers & m.bit) pc.KeyUp(m.scan);
-}
-
-// The terminal's Shift, held on the right: Left Shift is the hot key's.
-void ShiftOnTheRight(KeyChord& k)
-{
-    if (k.modifiers & scenario::ModLeftShift)
-        k.modifiers = uint8_t((k.modifiers & ~scenario::ModLeftShift) | scenario::ModRightShift);
-}
-
-bool Named(const char* name, KeyChord& k, uint8_t extra = 0)
-{
-    if (!scenario::ParseKeyName(name, k)) return false;
-    k.modifiers |= extra;
-    ShiftOnTheRight(k);
-    return true;
-}
-
-// A curses key to a PC key; false for none.
-bool Translate(int ch, bool alt, KeyChord& k)
-{
-    uint8_t mod = alt ? scenario::ModAlt : 0;
-    if (ch >= KEY_F(1) && ch <= KEY_F(60)) {
-        int n = ch - KEY_F(1);   // xterm: +12 Shift, +24 Ctrl, +48 Alt
-        uint8_t m = n >= 48 ? scenario::ModAlt : n >= 24 && n < 36 ? scenario::ModCtrl : n >= 12 && n < 24 ? scenario::ModLeftShift : 0;
-        char name[8];
-        std::snprintf(name, sizeof name, "F%d", n % 12 + 1);
-        return Named(name, k, uint8_t(m | mod));
-    }
-    switch (ch) {
-    case KEY_UP: return Named("Up", k, mod);
-    case KEY_DOWN: return Named("Down", k, mod);
-    case KEY_LEFT: return Named("Left", k, mod);
-    case KEY_RIGHT: return Named("Right", k, mod);
-    case KEY_HOME: return Named("Home", k, mod);
-    case KEY_END: return Named("End", k, mod);
-    case KEY_PPAGE: return Named("PgUp", k, mod);
-    case KEY_NPAGE: return Named("PgDn", k, mod);
-    case KEY_IC: return Named("Ins", k, mod);
-    case KEY_DC: return Named("Del", k, mod);
-    case KEY_BACKSPACE: case 127: case 8: return Named("Backspace", k, mod);
-    case KEY_ENTER: case '\n': case '\r': return Named("Enter", k, mod);
-    case '\t': return Named("Tab", k, mod);
-    case 27: return Named("Esc", k, mod);
-    default: break;
-    }
-    if (ch >= 1 && ch <= 26) {   // Ctrl+letter
-        char name[8];
-        std::snprintf(name, sizeof name, "%c", 'a' + ch - 1);
-        return Named(name, k, uint8_t(scenario::ModCtrl | mod));
-    }
-    if (ch >= 0x20 && ch < 0x7F) {
-        if (!scenario::KeyForChar(char(ch), k)) return false;
-        k.modifiers |= mod;
-        ShiftOnTheRight(k);
-        return true;
-    }
-    return false;
-}
-
 // A terminal smaller than the PC's screen would show only part of it: it is
 // said first, and the check follows every resize; Enter goes on with the
 // part that fits. False when the user leaves instead.
-bool LargeEnough()
+bool LargeEnough(const std::string& note)
 {
     nodelay(stdscr, FALSE);
     bool go = true;
     while (LINES < 25 || COLS < 80) {
         erase();
         move(0, 0);
+        if (!note.empty()) printw("%s\n\n", note.c_str());
         printw("orbis-term: this terminal is %d x %d;\nthe emulated PC's screen is 80 x 25.\n\n"
-               "Make the window larger,\nor press Enter to go on with the part that fits.\nCtrl+] leaves.",
+               "Make the window larger,\nor press Enter to go on with the part that fits\n"
+               "(the rows shown follow the cursor, so the row you type on is always there).\n"
+               "Ctrl+] leaves.",
                COLS, LINES);
         refresh();
         int ch = getch();
-        if (ch == LeaveKey) {
+        if (ch == term::LeaveKey) {
             go = false;
             break;
         }
@@ -123,22 +59,35 @@ bool LargeEnough()
     return go;
 }
 
-void Draw(const emu::Pc& pc, bool colour)
+// The first PC row the terminal shows: row 1, unless the terminal is
+// shorter than the PC's screen and the cursor stands below its last line;
+// then the rows move up until the cursor's row is the last one shown (the
+// DOS prompt on row 25 of an 80 x 24 terminal). The menu and the
+// calculator hide the cursor, and are seen from the top.
+int FirstRowShown(const scenario::ScreenImage& img)
+{
+    if (LINES >= img.rows || !img.cursorVisible || img.cursorRow <= LINES) return 1;
+    return img.cursorRow - LINES + 1;
+}
+
+void Draw(const emu::Pc& pc, bool colour, const std::string& note)
 {
     scenario::ScreenImage img = pc.Screen();
-    for (int row = 1; row <= img.rows && row <= LINES; ++row) {
+    int first = FirstRowShown(img);
+    for (int row = first; row <= img.rows && row - first < LINES; ++row) {
         for (int col = 1; col <= img.columns && col <= COLS; ++col) {
             uint8_t a = img.Attr(row, col);
             attr_t style = (a & 0x08) ? A_BOLD : A_NORMAL;
             if (colour) style |= COLOR_PAIR(((a >> 4) & 7) * 8 + (a & 7) + 1);
             attrset(style);
-            mvaddstr(row - 1, col - 1, scenario::DecodeCell(img.Char(row, col)).c_str());
+            mvaddstr(row - first, col - 1, scenario::DecodeCell(img.Char(row, col)).c_str());
         }
     }
     attrset(A_NORMAL);
     if (LINES > img.rows) mvaddstr(img.rows, 0, "F12: Left Shift + C (the hot key)   Ctrl+]: leave");
+    if (LINES > img.rows + 1 && !note.empty()) mvaddnstr(img.rows + 1, 0, note.c_str(), COLS);
     curs_set(img.cursorVisible ? 1 : 0);
-    move(img.cursorRow - 1, img.cursorCol - 1);
+    move(img.cursorRow - first, img.cursorCol - 1);
     refresh();
 }
 } // namespace
@@ -146,19 +95,25 @@ void Draw(const emu::Pc& pc, bool colour)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    std::string note;
+    int arg = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--note") == 0) {
+        note = argv[2];
+        arg = 3;
+    }
     initscr();
     raw();
     noecho();
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    if (!LargeEnough()) {
+    if (!LargeEnough(note)) {
         endwin();
         return 0;
     }
 
     emu::PcConfig config;
-    if (argc > 1) config.folders.push_back(argv[1]);
+    if (argc > arg) config.folders.push_back(argv[arg]);
     emu::Pc pc(config);
     if (!pc.Boot()) {
         endwin();
@@ -175,20 +130,14 @@ int main(int argc, char** argv)
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 8; ++fg) init_pair(short(bg * 8 + fg + 1), CursesColour[fg], CursesColour[bg]);
     }
+    term::KeyFeed keys;
     auto last = std::chrono::steady_clock::now();
     bool running = true;
     while (running) {
         for (int ch; (ch = getch()) != ERR;) {
-            if (ch == LeaveKey) {
+            if (ch == term::LeaveKey) {
                 running = false;
                 break;
-            }
-            if (ch == KEY_F(12)) {
-                pc.KeyDown(scenario::ScanLeftShift);
-                pc.KeyDown(scenario::ScanC);
-                pc.KeyUp(scenario::ScanC);
-                pc.KeyUp(scenario::ScanLeftShift);
-                continue;
             }
             bool alt = false;
             if (ch == 27) {   // Esc alone, or Alt with the next key
@@ -198,9 +147,10 @@ int main(int argc, char** argv)
                     ch = next;
                 }
             }
-            KeyChord k;
-            if (Translate(ch, alt, k)) Press(pc, k);
+            scenario::KeyChord k;
+            if (term::Translate(ch, alt, k)) keys.Add(k);
         }
+        keys.Feed(pc);
         // The PC runs at the speed of real time.
         auto now = std::chrono::steady_clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
@@ -210,7 +160,7 @@ int main(int argc, char** argv)
             running = false;
             error = pc.Diagnostics();
         }
-        Draw(pc, colour);
+        Draw(pc, colour, note);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     endwin();
