@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
+#   make dist   the DOS release: build/dist/ORBISTRA.ZIP and the boot floppy ORBISTRA.IMG
 # and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
 
@@ -8,7 +9,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build build-asan run test bench soak web web-serve clean
+.PHONY: all setup build build-asan run test dist bench soak web web-serve clean
 
 all: build
 
@@ -30,12 +31,21 @@ run: setup
 	@log=$$(cmake --build $(BUILD) -j $(JOBS) --target ORBISTRA_com 2>&1) || { echo "$$log" >&2; exit 1; }
 	@scripts/run $(BUILD)
 
-# The sanitizer run skips what runs DOSBox (the same .COM, already run by
-# the main build's tests); the main build's summary comes last.
+# The sanitizer run skips what runs DOSBox and the release's check (the
+# same .COM, already run by the main build's tests); the main build's
+# summary comes last.
 test: build build-asan
 	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -LE dosbox
+	  ctest --output-on-failure -j $(JOBS) -LE 'dosbox|dist'
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The DOS release from the program alone: the FreeDOS package and, with
+# ../shared/freedos/ there, the boot floppy (scripts/dist).
+dist: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@log=$$(cmake --build $(BUILD) -j $(JOBS) --target ORBISTRA_com 2>&1) || { echo "$$log" >&2; exit 1; }
+	@scripts/dist $(BUILD) $(BUILD)/dist
+	@ls -l $(BUILD)/dist
 
 # ORBISTRAND in a web page (build/web/), and a server for it on localhost.
 web: build
