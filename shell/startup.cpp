@@ -28,6 +28,17 @@ static_assert(sizeof(NoticeLineText.chars) <= 41, "the notice line has at most 4
 INIT_DATA constexpr auto AlreadyLoaded = MakeString("ORBISTRAND уже загружен...");
 INIT_DATA constexpr auto InstallFailed = MakeString("Unable to install ORBISTRAND");
 
+// The title, the notice line and an empty line, through `write`: the
+// console at a load, DOS's standard output for /?, /U and a refusal.
+INIT_CODE void WriteTitleBlock(void (*write)(TextView))
+{
+    write(ProgramTitle);
+    write(LiteralText("\r\n"));
+    write(NoticeLineText);
+    write(LiteralText("\r\n"));
+    write(LiteralText("\r\n"));
+}
+
 // The stack as it is at this moment: the pop-up runs on the program's own
 // stack, below start-up's frames, which are never returned to.
 static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
@@ -37,15 +48,6 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
     return MakeFar(ss, sp);
 }
 } // namespace
-
-INIT_CODE void WriteTitleBlock(void (*write)(TextView))
-{
-    write(ProgramTitle);
-    write(LiteralText("\r\n"));
-    write(NoticeLineText);
-    write(LiteralText("\r\n"));
-    write(LiteralText("\r\n"));
-}
 
 INIT_CODE void StopWithMessage(TextView text)
 {
