@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
+#   make dist   the DOS release: build/dist/ORBISTRA.ZIP and the boot floppy ORBISTRA.IMG
 # and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md).
 # Each first runs scripts/setup, which installs missing Debian packages.
 # Builds are quiet (scripts/quiet-build): warnings, errors and one summary
@@ -13,7 +14,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 PORT := 8000
 QUIET := JOBS=$(JOBS) scripts/quiet-build
 
-.PHONY: all setup build build-asan run test bench soak web web-serve clean
+.PHONY: all setup build build-asan run test dist bench soak web web-serve clean
 
 all: build
 
@@ -32,12 +33,20 @@ run: setup
 	@$(QUIET) --target ORBISTRA_com $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@scripts/run $(BUILD)
 
-# The sanitizer run skips what runs DOSBox (the same .COM, already run by
-# the main build's tests); the main build's summary comes last.
+# The sanitizer run skips what runs DOSBox and the release's check (the
+# same .COM, already run by the main build's tests); the main build's
+# summary comes last.
 test: build build-asan
 	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -LE dosbox
+	  ctest --output-on-failure -j $(JOBS) -LE 'dosbox|dist'
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The DOS release from the program alone: the FreeDOS package and, with
+# ../shared/freedos/ there, the boot floppy (scripts/dist).
+dist: setup
+	@$(QUIET) --target ORBISTRA_com $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@scripts/dist $(BUILD) $(BUILD)/dist
+	@ls -l $(BUILD)/dist
 
 # ORBISTRAND in a web page (build/web/: the program and the page, nothing
 # else is built), and a server for it on localhost (make web-serve PORT=8080).

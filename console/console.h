@@ -126,3 +126,11 @@ void ConsoleWriteLine();
 using NumberText = ShortString<64>;
 void FormatInt(int32_t value, NumberText& out);
 void FormatReal(const Real64& value, int8_t decimals, NumberText& out);
+
+// --- DOS standard output (the .COM only) ------------------------------------------
+// Through DOS (handle 1, function 40h), so that the user may send it to a
+// file or a pipe (ORBISTRA /? > HELP.TXT, ORBISTRA /? | MORE); on the
+// screen DOS writes it at the cursor in the attribute found there.
+void StdOutWrite(const char* text, uint16_t length);
+void StdOutWrite(TextView s);
+void StdOutWriteLine();

@@ -37,6 +37,8 @@ void Dos::Reset(uint8_t major, uint8_t minor)
     lastExit_ = ExitRecord{};
     inputs_.clear();
     pendingScan_ = -1;
+    files_.clear();
+    openFiles_.clear();
 }
 
 // Where InDOS and the critical-error flag lie, by the version.
@@ -207,19 +209,13 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         if (r.bx < 20 && m_.Read8(Linear(psp_, 0x18) + r.bx) != 0xFF) r.ax = 0;
         else Fail(r, 6);
         break;
-    case 0x40: {            // write to the standard output or error
-        uint8_t sft = r.bx < 20 ? m_.Read8(Linear(psp_, 0x18) + r.bx) : 0xFF;
-        if (sft != 1) {
-            if (sft == 0xFF) Fail(r, 6);
-            else r.ax = r.cx;   // AUX, PRN: taken and dropped
-            break;
-        }
-        for (uint16_t i = 0; i < r.cx; ++i) WriteChar(m_.Read8(Linear(r.ds, uint16_t(r.dx + i))));
-        r.ax = r.cx;
+    case 0x40:              // write to a handle: the console, a device, a file
+        WriteHandle(r);
         break;
-    }
     case 0x44:              // IOCTL: device information of the standard handles
-        if (r.al == 0x00 && r.bx < 5 && m_.Read8(Linear(psp_, 0x18) + r.bx) != 0xFF)
+        if (r.al == 0x00 && r.bx < 5 && IsOpenFile(m_.Read8(Linear(psp_, 0x18) + r.bx)))
+            r.dx = 0x0002;   // a file on drive C:, nothing written yet counted
+        else if (r.al == 0x00 && r.bx < 5 && m_.Read8(Linear(psp_, 0x18) + r.bx) != 0xFF)
             r.dx = r.bx < 3 ? 0x80D3 : 0x80C0;
         else
             Fail(r, r.al == 0x00 ? 6 : 1);

@@ -6,6 +6,7 @@
 // command prompt (emu/shell.cpp).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 #include "platform/regs.h"
@@ -133,6 +134,19 @@ public:
     // The extended error (function 59h): the error code of the last call that failed.
     uint16_t LastError() const { return lastError_; }
 
+    // --- files (dos_files.cpp) ---------------------------------------------
+    // Drive C: holds only the files that the prompt's output redirection
+    // writes (COMMAND > FILE, >> FILE), kept by their 8.3 names in
+    // capitals. A file is opened into the system file table behind the
+    // three devices (0 AUX, 1 CON, 2 PRN); OpenForOutput gives its entry,
+    // which a handle of a process then names (RedirectOutput).
+    uint8_t OpenForOutput(const std::string& name, bool append);
+    void CloseFile(uint8_t sft);
+    // The current process's standard output (handle 1) goes to `sft`.
+    void RedirectOutput(uint8_t sft);
+    // A file's bytes, or null when there is no such file.
+    const std::string* FileContents(const std::string& name) const;
+
 private:
     uint16_t lastError_ = 0;
     void Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs, CpuFrame* frame);
@@ -146,6 +160,9 @@ private:
     std::vector<DosMemoryBlock> BlocksFrom(uint16_t first) const;
     uint16_t ChainEnd() const;
     void Int58(Regs& r);
+    // Function 40h on a handle of the current process.
+    void WriteHandle(Regs& r);
+    bool IsOpenFile(uint8_t sft) const;
     void SetVersionLayout();
 
     struct Input {
@@ -167,6 +184,8 @@ private:
     ExitRecord lastExit_;
     std::vector<Input> inputs_;
     int pendingScan_ = -1;   // second byte of an extended key for 01h/07h/08h
+    std::map<std::string, std::string> files_;
+    std::vector<std::string> openFiles_;   // system file table entries from 3 on: the file's name, "" closed
 };
 
 } // namespace emu

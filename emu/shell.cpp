@@ -35,6 +35,13 @@ std::string DosName(const std::string& name)
     return base.substr(0, 8) + "." + ext.substr(0, 3);
 }
 
+std::string DosFileName(const std::string& name)
+{
+    std::string n = DosName(name);
+    bool hasExtension = name.find('.', name.find_last_of("\\/:") + 1) != std::string::npos;
+    return hasExtension ? n : n.substr(0, n.find('.'));
+}
+
 std::string Shell::Find(const std::string& typed) const
 {
     std::string want = DosName(typed);
@@ -65,13 +72,26 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     std::string line;
     for (uint8_t i = 0, n = m_.Read8(buf + 1); i < n; ++i) line += char(m_.Read8(buf + 2 + i));
     dos.WriteText("\n");   // the input's echo ended with CR
-    line = Trim(line);
     lastError_.clear();
-    if (line.empty()) return;
+    if (!TakeRedirection(line)) {
+        lastError_ = "File creation error";
+        dos.WriteText(lastError_ + "\r\n");
+        return;
+    }
+    line = Trim(line);
+    if (line.empty()) {
+        EndRedirection();
+        return;
+    }
     ++commands_;
     size_t sp = line.find(' ');
     std::string command = line.substr(0, sp), tail = sp == std::string::npos ? "" : line.substr(sp);
+    if (Upper(command) == "TYPE") {
+        Type(Trim(tail));
+        return;
+    }
     if (Upper(command) == "CLS") {
+        EndRedirection();
         Regs v{};
         v.ax = 0x0600;
         v.bh = 0x07;
@@ -100,6 +120,7 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     std::string path = Find(command);
     if (path.empty()) {
         EndLoadHigh();
+        EndRedirection();
         lastError_ = "Bad command or file name";
         dos.WriteText(lastError_ + "\r\n");
         return;
@@ -108,17 +129,62 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (image.size() > 0xFF00 - 0x100) {
         EndLoadHigh();
+        EndRedirection();
         lastError_ = "Program too big to fit in memory";
         dos.WriteText(lastError_ + "\r\n");
         return;
     }
     if (!dos.ExecCom(image, "C:\\" + DosName(command), tail, ROM_SEGMENT, m_.RomShellReturn(), frame, r)) {
         EndLoadHigh();
+        EndRedirection();
         lastError_ = "Program too big to fit in memory";
         dos.WriteText(lastError_ + "\r\n");
         return;
     }
+    if (output_ != 0xFF) dos.RedirectOutput(output_);
     running_ = true;
+}
+
+// COMMAND.COM takes "> FILE" out of the line wherever it stands, opens the
+// file before it runs the program, and leaves the program's tail without it.
+bool Shell::TakeRedirection(std::string& line)
+{
+    size_t at = line.find('>');
+    if (at == std::string::npos) return true;
+    bool append = at + 1 < line.size() && line[at + 1] == '>';
+    size_t nameStart = line.find_first_not_of(' ', at + (append ? 2 : 1));
+    size_t nameEnd = nameStart == std::string::npos ? line.size() : line.find(' ', nameStart);
+    if (nameEnd == std::string::npos) nameEnd = line.size();
+    std::string name = nameStart == std::string::npos ? "" : line.substr(nameStart, nameEnd - nameStart);
+    line.erase(at, nameEnd - at);
+    if (name.empty()) return false;
+    output_ = m_.DosServices().OpenForOutput(DosFileName(name), append);
+    return output_ != 0xFF;
+}
+
+void Shell::EndRedirection()
+{
+    if (output_ == 0xFF) return;
+    m_.DosServices().CloseFile(output_);
+    output_ = 0xFF;
+}
+
+// TYPE writes the file up to its end-of-file mark (Ctrl+Z) to the
+// console; with "> FILE" it would copy it, which no one here asks for.
+void Shell::Type(const std::string& name)
+{
+    Dos& dos = m_.DosServices();
+    EndRedirection();
+    const std::string* file = name.empty() ? nullptr : dos.FileContents(DosFileName(name));
+    if (!file) {
+        lastError_ = name.empty() ? "Required parameter missing" : "File not found - " + Upper(name);
+        dos.WriteText(lastError_ + "\r\n");
+        return;
+    }
+    for (char c : *file) {
+        if (c == 0x1A) break;
+        dos.WriteChar(uint8_t(c));
+    }
 }
 
 void Shell::EndLoadHigh()
@@ -134,6 +200,7 @@ void Shell::Returned(Regs& r, CpuFrame&)
 {
     running_ = false;
     EndLoadHigh();
+    EndRedirection();
     r.ds = r.es = seg_;
 }
 

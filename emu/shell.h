@@ -2,7 +2,9 @@
 // 0Ah (in the ROM), and the .COM programs of a few host folders run by
 // name. DOS names are 8.3: a host file with a longer name stands on this
 // DOS's disk cut to eight letters, and a typed name is cut the same way, so
-// ORBISTRAND, ORBISTRA or either with .COM runs ORBISTRA.COM.
+// ORBISTRAND, ORBISTRA or either with .COM runs ORBISTRA.COM. A program's
+// standard output goes to a file with "> FILE" (">> FILE" appends), and
+// TYPE FILE shows such a file, as COMMAND.COM does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,6 +17,9 @@ class Machine;
 
 // "orbistrand" -> "ORBISTRA.COM"; "a.b.c" -> "A.C"; no extension: .COM.
 std::string DosName(const std::string& name);
+// The same for a data file, which keeps no extension when it has none:
+// "help.txt" -> "HELP.TXT", "readme" -> "README".
+std::string DosFileName(const std::string& name);
 
 class Shell {
 public:
@@ -46,6 +51,12 @@ private:
     bool keptLink_ = false;
     uint16_t keptStrategy_ = 0;
     void EndLoadHigh();
+    // "> FILE" or ">> FILE" taken out of the line; the file's table entry
+    // while the program runs, 0xFF without one.
+    uint8_t output_ = 0xFF;
+    bool TakeRedirection(std::string& line);
+    void EndRedirection();
+    void Type(const std::string& name);
     uint64_t commands_ = 0;
     std::string lastError_;
 };

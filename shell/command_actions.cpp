@@ -2,13 +2,17 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "resident/resident.h"
+#include "shell/hot_key.h"
+#include "shell/version.h"
 
 namespace {
+INIT_DATA constexpr auto HelpVersion = MakeString("Версия " ORBISTRAND_VERSION ", лицензия MIT.\r\n"
+                                                  "Резидентный научный калькулятор: вызывается поверх любой программы DOS.\r\n");
+INIT_DATA constexpr auto HelpKeyHead = MakeString("Вызов: ");
+INIT_DATA constexpr auto HelpKeyTail = MakeString("; в меню C - калькулятор, D - выгрузка, Esc - выход.\r\n");
 INIT_DATA constexpr char HelpText[] =
-    "Резидентный научный калькулятор: вызывается поверх любой программы DOS.\r\n"
-    "Вызов: Left Shift + C; в меню C - калькулятор, D - выгрузка, Esc - выход.\r\n"
     "\r\n"
-    "ORBISTRAND [/U] [/M1 | /M2 | /M3 | /M4] [/?]\r\n"
+    "ORBISTRAND [/U] [/M1 | /M2 | /M3 | /M4] [/K:клавиша] [/?]\r\n"
     "  без ключей  загрузить в память\r\n"
     "  /U   выгрузить загруженную копию из памяти\r\n"
     "  /M1  размещение с EMS, ядро в верхней памяти (UMB)\r\n"
@@ -16,6 +20,8 @@ INIT_DATA constexpr char HelpText[] =
     "  /M3  вся программа в верхней памяти (UMB)\r\n"
     "  /M4  только основная память\r\n"
     "       без /M пробуются все; чего нет на машине, пропускается\r\n"
+    "  /K:  другая клавиша вызова: шифты и буква или цифра через +,\r\n"
+    "       шифты LSHIFT, RSHIFT, CTRL, ALT; например /K:RSHIFT+C, /K:CTRL+ALT+Z\r\n"
     "  /?   эта справка\r\n"
     "Ключи пишутся с / или -, большими или малыми буквами.\r\n"
     "\r\n"
@@ -35,23 +41,25 @@ static_assert(sizeof(VectorTaken.chars) <= 79, "one screen line");
 
 INIT_CODE void WriteLine(TextView text)
 {
-    ConsoleWrite(text);
-    ConsoleWriteLine();
+    StdOutWrite(text);
+    StdOutWriteLine();
 }
 
-// Text longer than one counted string, written in pieces.
-INIT_CODE void WriteLong(const char* text, unsigned length)
+// The help names the key that the same command line would bind.
+INIT_CODE ExitCode Help(HotKey key)
 {
-    for (unsigned at = 0; at < length; at += 255) {
-        unsigned n = length - at < 255 ? length - at : 255;
-        ConsoleWrite(TextView{text + at, uint8_t(n)});
-    }
+    StdOutWrite(HelpVersion);
+    StdOutWrite(HelpKeyHead);
+    StdOutWrite(HotKeyName(key));
+    StdOutWrite(HelpKeyTail);
+    StdOutWrite(HelpText, sizeof HelpText - 1);
+    return ExitDone;
 }
 
 INIT_CODE ExitCode Refuse(TextView unknown)
 {
     bool isSwitch = unknown.chars[0] == '/' || unknown.chars[0] == '-';
-    ConsoleWrite(isSwitch ? TextView(UnknownSwitch) : TextView(UnknownArgument));
+    StdOutWrite(isSwitch ? TextView(UnknownSwitch) : TextView(UnknownArgument));
     WriteLine(unknown);
     WriteLine(HelpHint);
     return ExitUnknownArgument;
@@ -81,9 +89,7 @@ INIT_CODE ExitCode Unload()
 INIT_CODE ExitCode RunStartAction(const CommandLine& cl)
 {
     switch (cl.Action) {
-    case StartAction::Help:
-        WriteLong(HelpText, sizeof HelpText - 1);
-        return ExitDone;
+    case StartAction::Help: return Help(cl.Key);
     case StartAction::Unload: return Unload();
     case StartAction::Refuse: return Refuse(cl.Unknown);
     case StartAction::Load: break;

@@ -5,12 +5,14 @@
 //   ORBISTRAND /?         the help; nothing is loaded
 //   ORBISTRAND /U         unload the resident copy
 //   ORBISTRAND /M1../M4   load, trying the memory placements from that one on
+//   ORBISTRAND /K:ALT+C   load with another hot key (shell/hot_key.h)
 //
 // Switches are case-blind, begin with / or -, and may follow each other
 // without blanks (/u/m2).
 #pragma once
 #include <cstdint>
 #include "base/counted_string.h"
+#include "shell/hot_key.h"
 
 enum class StartAction : uint8_t {
     Load,     // go resident
@@ -26,6 +28,8 @@ struct CommandLine {
     // whole image in an upper memory block, 4 conventional memory only.
     // 0: every tier from the first.
     uint8_t MemoryTier;
+    // The hot key to bind: DefaultHotKey without /K.
+    HotKey Key;
     // Refuse: the argument as typed, a piece of the parsed text.
     TextView Unknown;
 };

@@ -1,17 +1,18 @@
 // The program's entry: started at the DOS prompt, it sets up every part,
 // prints its title block, refuses to load a second copy, registers the
-// pop-up menu under Left Shift + C and stays resident.
+// pop-up menu under its hot key (Left Shift + C unless /K chose another)
+// and stays resident.
 #include "base/counted_string.h"
 #include "calcwin/calcwin.h"
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
-#include "platform/psp.h"
-#include "shell/command_actions.h"
-#include "shell/command_line.h"
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "resident/resident.h"
+#include "shell/command_actions.h"
+#include "shell/command_line.h"
+#include "shell/hot_key.h"
 #include "shell/menu.h"
 #include "shell/prompt.h"
 #include "shell/startup.h"
@@ -25,19 +26,17 @@ INIT_DATA constexpr auto NoticeLineText = MakeString("Калькулятор в 
 static_assert(sizeof(NoticeLineText.chars) <= 41, "the notice line has at most 41 characters");
 
 INIT_DATA constexpr auto AlreadyLoaded = MakeString("ORBISTRAND уже загружен...");
-INIT_DATA constexpr auto Installed = MakeString(" ORBISTRAND загружен, вызов: \" LeftShift-C \" ");
-static_assert(sizeof(Installed.chars) == 45, "the hot-key line is 45 characters");
 INIT_DATA constexpr auto InstallFailed = MakeString("Unable to install ORBISTRAND");
 
-constexpr HotKey LeftShiftC = 0x022E;   // scan code 2Eh (C), shift mask 02h (Left Shift)
-
-INIT_CODE void WriteTitleBlock()
+// The title, the notice line and an empty line, through `write`: the
+// console at a load, DOS's standard output for /?, /U and a refusal.
+INIT_CODE void WriteTitleBlock(void (*write)(TextView))
 {
-    ConsoleWrite(ProgramTitle);
-    ConsoleWrite(LiteralText("\r\n"));
-    ConsoleWrite(NoticeLineText);
-    ConsoleWrite(LiteralText("\r\n"));
-    ConsoleWriteLine();
+    write(ProgramTitle);
+    write(LiteralText("\r\n"));
+    write(NoticeLineText);
+    write(LiteralText("\r\n"));
+    write(LiteralText("\r\n"));
 }
 
 // The stack as it is at this moment: the pop-up runs on the program's own
@@ -58,28 +57,26 @@ INIT_CODE void StopWithMessage(TextView text)
 }
 
 // The command line DOS left in the PSP at 80h (a length byte, then the
-// characters). A plain load, with or without a memory switch, goes on and
-// gets the first placement tier to try; everything else is done here,
-// after the title block, and ends the program before anything is hooked.
-INIT_CODE uint8_t ObeyCommandLine()
+// characters). A plain load, with or without a memory or hot-key switch,
+// goes on with them; everything else is done here, after the title block,
+// and ends the program before anything is hooked. What it writes goes to
+// DOS's standard output, the user's to redirect.
+INIT_CODE CommandLine ObeyCommandLine()
 {
     char tail[127];
     uint8_t length = PeekByte(OwnSegment(), PSP_COMMAND_TAIL);
     if (length > sizeof tail) length = sizeof tail;
     for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(PSP_COMMAND_TAIL + 1 + i)));
     CommandLine cl = ParseCommandLine(TextView{tail, length});
-    if (cl.Action == StartAction::Load) return cl.MemoryTier;
-    SetBright();
-    WriteTitleBlock();
-    SetDim();
+    if (cl.Action == StartAction::Load) return cl;
+    WriteTitleBlock(StdOutWrite);
     ExitProgram(RunStartAction(cl));
 }
 
 extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
-    // 0: every placement tier from the first; 1 to 4: /M1 to /M4.
-    const uint8_t memoryTier = ObeyCommandLine();
+    const CommandLine cl = ObeyCommandLine();
     InitVariables();
     InitMouse();
     InitPrompt();
@@ -87,7 +84,7 @@ extern "C" INIT_CODE int ProgramEntry()
     InitResidentManager();
 
     SetBright();
-    WriteTitleBlock();
+    WriteTitleBlock(ConsoleWrite);
     SetDim();
 
     MenuSaveRef = OwnFar(MenuScreenSave);
@@ -98,11 +95,12 @@ extern "C" INIT_CODE int ProgramEntry()
     if (IsModuleResident(ResidentId)) StopWithMessage(AlreadyLoaded);
     // The record's entry takes a second start's request to unload (/U).
     RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
-    if (DefinePopup(LeftShiftC, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
-        ConsoleWrite(Installed);
+    if (DefinePopup(cl.Key, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
+        ConsoleWrite(HotKeyLine(cl.Key));
         ConsoleWriteLine();
         EnablePopups();
-        GoResident(ResidentParagraphs(), 0, memoryTier == 0 ? MemoryTier::EmsUpper : MemoryTier(memoryTier));
+        // MemoryTier 0: every placement from the first; 1 to 4: /M1 to /M4.
+        GoResident(ResidentParagraphs(), 0, cl.MemoryTier == 0 ? MemoryTier::EmsUpper : MemoryTier(cl.MemoryTier));
     }
     StopWithMessage(InstallFailed);
 }

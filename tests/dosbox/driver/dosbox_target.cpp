@@ -6,7 +6,11 @@ namespace dosbox {
 namespace {
 
 // X key names of the keys of scan code set 1 on a US keyboard: the plain
-// key, and the key sent with the E0h prefix (0 where there is none).
+// key, and the key sent with the E0h prefix (0 where there is none). The
+// right Shift key goes by its keycode in Xvfb's keymap (62): asked for the
+// keysym Shift_R, xdotool presses Shift_L before it, and DOS would see
+// both shift keys held (0040:0017 = 03h). A name that is no keysym and a
+// number is a keycode to xdotool.
 struct XKey {
     const char* plain;
     const char* extended;
@@ -26,7 +30,7 @@ constexpr XKey XKeys[0x59] = {
     {"apostrophe", nullptr},     {"grave", nullptr},       {"Shift_L", nullptr},      {"backslash", nullptr},   // 28-2B
     {"z", nullptr},              {"x", nullptr},           {"c", nullptr},            {"v", nullptr},           // 2C-2F
     {"b", nullptr},              {"n", nullptr},           {"m", nullptr},            {"comma", nullptr},       // 30-33
-    {"period", nullptr},         {"slash", "KP_Divide"},   {"Shift_R", nullptr},      {"KP_Multiply", nullptr}, // 34-37
+    {"period", nullptr},         {"slash", "KP_Divide"},   {"62", nullptr},           {"KP_Multiply", nullptr}, // 34-37
     {"Alt_L", "Alt_R"},          {"space", nullptr},       {"Caps_Lock", nullptr},    {"F1", nullptr},          // 38-3B
     {"F2", nullptr},             {"F3", nullptr},          {"F4", nullptr},           {"F5", nullptr},          // 3C-3F
     {"F6", nullptr},             {"F7", nullptr},          {"F8", nullptr},           {"F9", nullptr},          // 40-43

@@ -17,6 +17,7 @@ struct Case {
     StartAction action;
     uint8_t tier;
     const char* unknown;   // the argument named in the refusal
+    HotKey key = DefaultHotKey;
 };
 
 const Case Cases[] = {
@@ -45,6 +46,31 @@ const Case Cases[] = {
     {" /? /x", StartAction::Refuse, 0, "/x"},          // an unknown argument wins over the help
     {" /Q/U", StartAction::Refuse, 0, "/Q"},
     {" \xA4", StartAction::Refuse, 0, "\xA4"},          // a Cyrillic letter (code page 866)
+    // /K: shift keys and one letter or digit, joined by +
+    {" /K:RSHIFT+C", StartAction::Load, 0, "", 0x012E},
+    {" /k:alt+c", StartAction::Load, 0, "", 0x082E},
+    {" -K:Ctrl+Alt+Z", StartAction::Load, 0, "", 0x0C2C},
+    {" /K:LSHIFT+RSHIFT+7", StartAction::Load, 0, "", 0x0308},
+    {" /K:ALT+0 /M3", StartAction::Load, 3, "", 0x080B},
+    {" /K:LSHIFT+C", StartAction::Load, 0, "", DefaultHotKey},
+    {" /K:ALT+Q/U", StartAction::Unload, 0, "", 0x0810},
+    {" /K:CTRL+A /?", StartAction::Help, 0, "", 0x041E},
+    {" /K:ALT+C /K:CTRL+M", StartAction::Load, 0, "", 0x0432},   // the last one counts
+    {" /K:C", StartAction::Refuse, 0, "/K:C"},                    // no shift key: C would never be typed
+    {" /K:", StartAction::Refuse, 0, "/K:"},
+    {" /K", StartAction::Refuse, 0, "/K"},
+    {" /KALT+C", StartAction::Refuse, 0, "/KALT+C"},
+    {" /K:SHIFT+C", StartAction::Refuse, 0, "/K:SHIFT+C"},
+    {" /K:ALT+ALT+C", StartAction::Refuse, 0, "/K:ALT+ALT+C"},    // a shift key named twice
+    {" /K:ALT+CC", StartAction::Refuse, 0, "/K:ALT+CC"},
+    {" /K:ALT+", StartAction::Refuse, 0, "/K:ALT+"},
+    {" /K:ALT++", StartAction::Refuse, 0, "/K:ALT++"},
+    {" /K:+C", StartAction::Refuse, 0, "/K:+C"},
+    {" /K:ALT+F1", StartAction::Refuse, 0, "/K:ALT+F1"},
+    {" /K:ALT+;", StartAction::Refuse, 0, "/K:ALT+;"},
+    {" /K:C+ALT", StartAction::Refuse, 0, "/K:C+ALT"},            // the key comes last
+    {" /K:ALT+\x91", StartAction::Refuse, 0, "/K:ALT+\x91"},      // Cyrillic С (code page 866)
+    {" /K:ALT-C", StartAction::Refuse, 0, "/K:ALT"},              // - begins the next switch
 };
 } // namespace
 
@@ -55,8 +81,10 @@ TEST(CommandLine, SwitchesAndRefusals)
         EXPECT_EQ(int(cl.Action), int(c.action)) << '"' << c.tail << '"';
         if (c.action == StartAction::Refuse)
             EXPECT_EQ(Text(cl.Unknown), c.unknown) << '"' << c.tail << '"';
-        else
+        else {
             EXPECT_EQ(cl.MemoryTier, c.tier) << '"' << c.tail << '"';
+            EXPECT_EQ(cl.Key, c.key) << '"' << c.tail << '"';
+        }
     }
 }
 

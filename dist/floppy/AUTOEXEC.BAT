@@ -1,0 +1,12 @@
+@ECHO OFF
+REM A FreeDOS boot floppy that loads ORBISTRAND at every start.
+REM This FreeDOS has no DISPLAY, MODE or KEYB: the screen keeps the VGA's
+REM own font (code page 437), so ORBISTRAND's Russian texts (code page 866)
+REM show as other characters. The calculator works all the same.
+PROMPT $P$G
+PATH A:\
+ORBISTRA
+ECHO.
+ECHO ORBISTRAND is resident: Left Shift + C pops it up over any program
+ECHO (C: the calculator, D: unload, Esc: back). ORBISTRA /? lists the
+ECHO switches; ORBISTRA.TXT is the manual, in code page 866.
