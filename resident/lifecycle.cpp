@@ -81,8 +81,12 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
 
     FreeEnvironment(psp);
     ResidentFlag = 1;
+    // The pop-up's stack is the one start-up runs on: no pop-up until DOS
+    // has the program, when start-up's frames below its top are gone.
+    bool popups = PopupsEnabled == 1;
+    PopupsEnabled = 0;
     PlaceResident(highest, paragraphs);   // may keep less: the body in expanded memory
-    StayResident(paragraphs, exitCode);   // DOS function 31h: does not come back
+    StayResident(paragraphs, exitCode, popups ? &PopupsEnabled : nullptr);   // DOS function 31h: does not come back
 }
 
 bool UnloadResident()

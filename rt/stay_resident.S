@@ -1,4 +1,4 @@
-/* void StayResident(uint16_t paragraphs, uint8_t exitCode)
+/* void StayResident(uint16_t paragraphs, uint8_t exitCode, uint8_t* armed)
  *
  * Ends the program through DOS function 31h (keep process). The far code
  * segment runs from behind the start-up-only part while the program starts;
@@ -10,6 +10,10 @@
  * which is all there is of the image there. DOS does not come back from function 31h;
  * if it ever did, the start-up code that called this has been overwritten,
  * so the program ends with exit code 1 through its exit steps instead.
+ *
+ * `armed` (when not null) is set to 1 with interrupts off just before the
+ * INT: the resident program's pop-ups, which run on the stack start-up
+ * runs on, may start only once start-up needs none of its frames.
  *
  * When the resident image has been copied to an upper memory block
  * (MovedSegment, resident/load_high.cpp: far code already in place, every
@@ -23,6 +27,8 @@
     .globl StayResident
 StayResident:
     movw    4(%esp), %dx            /* paragraphs to keep */
+    movw    12(%esp), %bx           /* armed: in EBX's upper half, which */
+    shll    $16, %ebx               /* the far code's move and the copy keep */
     movb    8(%esp), %bl            /* exit code */
     movw    MovedSegment, %ax
     testw   %ax, %ax
@@ -30,7 +36,13 @@ StayResident:
     call    MoveFarCodeDown         /* rt/far_code_down.S */
 1:  movb    %bl, %al
     movb    $0x31, %ah
-    int     $0x21
+    movl    %ebx, %esi
+    shrl    $16, %esi
+    cli
+    testw   %si, %si
+    jz      3f
+    movb    $1, (%si)               /* DS: the image that stays */
+3:  int     $0x21
     pushl   $1
     calll   ExitProgram
 

@@ -695,3 +695,46 @@ TEST(ResidentOnEmulatedPc, UnloadInsideAKeyWaitLeavesOurMemory)
     pc.Key("x");
     EXPECT_NE(pc.ScreenText().find("HOOKVEC 60: restored"), std::string::npos) << pc.ScreenText();
 }
+
+// The hot key pressed while ORBISTRAND goes resident (after its start-up
+// line, while it places itself; ticks every 2,000 instructions fall inside):
+// no pop-up starts on the stack that start-up still runs on, and the copy
+// works. (This machine's DOS and placement leave no moment for one even
+// without the mend: the request waited for DOS here; the mend holds the
+// pop-ups back until DOS function 31h on every machine.)
+TEST(ResidentOnEmulatedPc, NoPopupWhileGoingResident)
+{
+    for (emu::EmsKind ems : {emu::EmsKind::None, emu::EmsKind::Lim40}) {
+        SCOPED_TRACE(ems == emu::EmsKind::None ? "conventional memory" : "the body in EMS");
+        emu::PcConfig config = WithEms(ems);
+        config.instructionsPerTick = 2000;
+        emu::Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        pc.Type("ORBISTRAND");
+        pc.KeyDown(0x1C);
+        pc.KeyUp(0x1C);
+        bool pressed = false, menuBeforePrompt = false;
+        for (int i = 0; i < 4000 && !(pressed && pc.AtPrompt()); ++i) {
+            ASSERT_TRUE(pc.RunClocks(65536 / 16));
+            if (!pressed && pc.ScreenText().find("ORBISTRAND загружен") != std::string::npos) {
+                pc.KeyDown(ScanLeftShift);
+                pc.KeyDown(ScanC);
+                pc.KeyUp(ScanC);
+                pc.KeyUp(ScanLeftShift);
+                pressed = true;
+            }
+            menuBeforePrompt = menuBeforePrompt || pc.Text(1, 10, 1) == "╒";
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(pc.AtPrompt()) << pc.ScreenText();
+        EXPECT_FALSE(menuBeforePrompt) << "a pop-up started while the program went resident";
+        EXPECT_EQ(pc.LastExitCode(), 0);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("6*7");
+        pc.Key("Enter");
+        pc.Ticks(2);
+        EXPECT_EQ(pc.Text(9, 17, 6), "a = 42") << pc.ScreenText();
+    }
+}
