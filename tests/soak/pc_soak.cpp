@@ -113,7 +113,8 @@ const char* const RandomKeys[] = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "
 
 class PopupRun {
 public:
-    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, uint32_t seed) : rng_(seed)
+    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, bool neighbours, uint32_t seed)
+        : rng_(seed), neighbours_(neighbours), ems_(ems)
     {
         emu::PcConfig c;
         c.machine.dosMajor = major;
@@ -130,11 +131,21 @@ public:
     {
         ASSERT_TRUE(pc_->Boot());
         std::string error;
+        // The neighbours of a real PC: before ORBISTRAND, a vector 67h that
+        // leads to a BIOS's bare IRET, or freed EMS pages left in the frame;
+        // after it, a keyboard hook that takes two ticks over each byte with
+        // interrupts on.
+        if (neighbours_) {
+            ASSERT_TRUE(pc_->RunCommand(ems_ ? "emscare l" : "dummyvec 67", &error)) << error;
+        }
         ASSERT_TRUE(pc_->RunCommand("ORBISTRAND", &error)) << error;
+        if (neighbours_) {
+            ASSERT_TRUE(pc_->RunCommand("slowkey", &error)) << error;
+        }
         pc_->Type("soakchk");   // lower case: Shift+C is the hot key's chord
         pc_->KeyDown(0x1C);
         pc_->KeyUp(0x1C);
-        ASSERT_TRUE(pc_->RunClocks(4 * 65536));
+        for (int t = 0; t < 100 && !ScreenHas(*pc_, "SOAKCHK running"); ++t) ASSERT_TRUE(pc_->RunClocks(65536));
         ASSERT_TRUE(ScreenHas(*pc_, "SOAKCHK running")) << pc_->ScreenText();
     }
 
@@ -228,12 +239,14 @@ private:
     }
 
     std::mt19937 rng_;
+    bool neighbours_, ems_;
     std::unique_ptr<emu::Pc> pc_;
 };
 
 // Pop-ups at random moments over SOAKCHK on DOS 2.11, 3.30 and 5.00, each
 // with the disk busy for a few ticks and for more than a second a call,
-// and on DOS 5.00 with expanded and upper memory too.
+// and on DOS 5.00 with expanded and upper memory too, and with neighbours
+// loaded (PopupRun::Start).
 TEST(Soak, RandomPopups)
 {
     int perRun = static_cast<int>(Setting("SOAK_POPUPS", 170));
@@ -241,17 +254,20 @@ TEST(Soak, RandomPopups)
     struct Machine {
         uint8_t major, minor;
         uint32_t diskTicks;
-        bool ems;
-    } machines[] = {{2, 11, 3, false}, {2, 11, 25, false}, {3, 30, 3, false}, {3, 30, 25, false},
-                    {5, 0, 3, false},  {5, 0, 25, false},  {5, 0, 3, true},    {5, 0, 25, true}};
+        bool ems, neighbours;
+    } machines[] = {{2, 11, 3, false, false}, {2, 11, 25, false, false}, {3, 30, 3, false, false},
+                    {3, 30, 25, false, false}, {5, 0, 3, false, false},  {5, 0, 25, false, false},
+                    {5, 0, 3, true, false},    {5, 0, 25, true, false},  {5, 0, 3, false, true},
+                    {5, 0, 3, true, true}};
     std::printf("random pop-ups: %d a machine, seed %u\n", perRun, seed);
     PopupFigures total;
     auto t0 = std::chrono::steady_clock::now();
     for (const Machine& m : machines) {
         SCOPED_TRACE("DOS " + std::to_string(m.major) + "." + std::to_string(m.minor) + ", disk busy "
-                     + std::to_string(m.diskTicks) + " ticks" + (m.ems ? ", EMS and upper memory" : ""));
+                     + std::to_string(m.diskTicks) + " ticks" + (m.ems ? ", EMS and upper memory" : "")
+                     + (m.neighbours ? ", with neighbours" : ""));
         PopupFigures f;
-        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, seed++);
+        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, m.neighbours, seed++);
         run.Start();
         if (HasFatalFailure()) return;
         for (int i = 0; i < perRun; ++i) {
@@ -259,9 +275,10 @@ TEST(Soak, RandomPopups)
             if (HasFatalFailure()) return;
         }
         run.Finish(f);
-        std::printf("  DOS %u.%02u%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
+        std::printf("  DOS %u.%02u%s%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
                     "formulas %d, D then N %d, random keys %d\n",
-                    m.major, m.minor, m.ems ? " with EMS" : "", m.diskTicks, f.hotKeys, f.menus, f.agedOut,
+                    m.major, m.minor, m.ems ? " with EMS" : "", m.neighbours ? " and neighbours" : "", m.diskTicks,
+                    f.hotKeys, f.menus, f.agedOut,
                     f.visits[0], f.visits[1], f.visits[2], f.visits[3]);
         for (int k = 0; k < 6; ++k) {
             total.pressedIn[k] += f.pressedIn[k];
