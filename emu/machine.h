@@ -160,6 +160,11 @@ public:
     int PendingIrqVector() const;
     void AcknowledgeIrq(int vector);
     const Pic& InterruptController() const { return pic_; }
+    const Pic& SecondInterruptController() const { return slavePic_; }
+    // A line marked in service as while its handler runs before its end of
+    // interrupt (tests): IRQ 8 to 15 on the second controller, with IRQ 2,
+    // its cascade, on the first.
+    void SetInService(int irq, bool on);
 
     // --- keyboard -------------------------------------------------------------
     // A key word (scan code high, character low) straight into the BIOS key

@@ -29,6 +29,19 @@ void Machine::AcknowledgeIrq(int vector)
     pic_.isr = uint8_t(pic_.isr | bit);
 }
 
+void Machine::SetInService(int irq, bool on)
+{
+    auto mark = [on](Pic& pic, int line) {
+        pic.isr = uint8_t(on ? pic.isr | 1u << line : pic.isr & ~(1u << line));
+    };
+    if (irq >= 8) {
+        mark(slavePic_, irq - 8);
+        mark(pic_, 2);
+    } else {
+        mark(pic_, irq);
+    }
+}
+
 uint8_t Machine::PicIn(uint16_t port)
 {
     const Pic& pic = port >= 0xA0 ? slavePic_ : pic_;

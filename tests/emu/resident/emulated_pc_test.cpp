@@ -738,3 +738,31 @@ TEST(ResidentOnEmulatedPc, NoPopupWhileGoingResident)
         EXPECT_EQ(pc.Text(9, 17, 6), "a = 42") << pc.ScreenText();
     }
 }
+
+// While a handler of another line, a serial port's (IRQ 3, 4) or a mouse's
+// on the second controller (IRQ 12), runs with interrupts on before its
+// end of interrupt, a hot key over a busy program waits; the menu opens
+// once the line's end of interrupt has come.
+TEST(ResidentOnEmulatedPc, PopupWaitsForOtherLinesInService)
+{
+    for (int irq : {3, 4, 12}) {
+        SCOPED_TRACE("IRQ " + std::to_string(irq));
+        emu::Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        pc.Type("tickwait 200");
+        pc.KeyDown(0x1C);
+        pc.KeyUp(0x1C);
+        ASSERT_TRUE(pc.RunClocks(4 * 65536));
+        pc.GetMachine().SetInService(irq, true);
+        pc.KeyDown(ScanLeftShift);
+        pc.KeyDown(ScanC);
+        pc.KeyUp(ScanC);
+        pc.KeyUp(ScanLeftShift);
+        ASSERT_TRUE(pc.RunClocks(6 * 65536));
+        EXPECT_NE(pc.Text(1, 10, 1), "╒") << "the menu opened inside IRQ " << irq;
+        pc.GetMachine().SetInService(irq, false);
+        ASSERT_TRUE(pc.RunClocks(3 * 65536));
+        EXPECT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    }
+}
