@@ -27,7 +27,9 @@
 // set up otherwise: "emu:ems" with an EMS driver, "emu:ems_umb" with EMS
 // and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
 // the XMS driver's block), "dosbox:no_umb" DOSBox without its upper memory
-// block, "dosbox:no_ems_umb" without upper memory and EMS. Every file
+// block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
+// FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
+// ":umb" and ":ems" with its memory managers. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
 // name from it); a runner refuses a file whose line leaves its machine out.
 // A file without the line (a runner's own check, a quick try) runs
@@ -68,7 +70,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[8];
+extern const char* const KnownMachines[13];
 
 struct Scenario {
     std::string name;     // file name, for reports
