@@ -87,6 +87,12 @@ bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocat
 void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool release, FarPtr& buf);
 
 // --- keyboard --------------------------------------------------------------------------
+// The BIOS's insert state (bit 7 of 0040:0017), which Ins toggles, is the
+// interrupted program's: its editors and DOS's line input show it (DOSBox-X's
+// shell as the cursor's shape). From HoldInsertState on, the key services
+// below keep it at the value it has now, so an Ins pressed in the pop-up is
+// the pop-up's alone, and keep the cursor's shape as the pop-up sets it.
+void HoldInsertState();
 bool KeyWaiting();
 // Scan code * 256 + character; waits, giving DOS its idle call meanwhile.
 uint16_t ReadKeyCode();

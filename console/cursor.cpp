@@ -7,6 +7,10 @@
 using namespace video;
 
 namespace {
+constexpr uint16_t BdaCursorShape = 0x60;   // word: first scan line * 256 + last
+bool shapeKept;
+uint16_t keptShape;
+
 uint16_t CursorWord()
 {
     return PeekWord(BDA_SEGMENT, uint16_t(BDA_CURSOR_POS + 2 * PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE)));
@@ -21,6 +25,8 @@ void SetCursorShape(uint16_t shape)
     r.ah = 0x01;
     r.cx = shape;
     intcall(0x10, r, nullptr);
+    keptShape = shape;
+    shapeKept = true;
 }
 
 bool InWindow(unsigned col, unsigned row)
@@ -28,6 +34,13 @@ bool InWindow(unsigned col, unsigned row)
     return col >= Window.left && col <= Window.right && row >= Window.top && row <= Window.bottom;
 }
 } // namespace
+
+void video::ForgetCursorShape() { shapeKept = false; }
+
+void video::KeepCursorShape()
+{
+    if (shapeKept && PeekWord(BDA_SEGMENT, BdaCursorShape) != keptShape) SetCursorShape(keptShape);
+}
 
 uint8_t CursorColumnAbs() { return uint8_t((CursorWord() & 0xFF) + 1); }
 uint8_t CursorRowAbs() { return uint8_t((CursorWord() >> 8) + 1); }

@@ -2,17 +2,47 @@
 // there the wait calls the DOS idle interrupt 28h, so resident programs
 // that work in the background keep running while the user thinks.
 #include "console/console.h"
+#include "console/video.h"
 #include "platform/platform.h"
 
 namespace {
+constexpr uint8_t InsertActive = 0x80;   // in the shift state at 0040:0017
+
 // The scan code of an extended key, handed out by the next ReadKeyChar.
 uint8_t pendingScan;
 bool scanPending;
+// The insert state kept while the pop-up reads keys.
+bool insertHeld;
+uint8_t heldInsert;
+
+// BIOSes toggle the state when Ins is pressed or, DOSBox-X's, released: it
+// is put back at every poll and after every key. Interrupts are off for the
+// change, as the keyboard interrupt changes the same byte. DOSBox-X's
+// keyboard interrupt also sets the cursor's shape from that state after
+// every key while its shell waits at the prompt, under the pop-up too: the
+// pop-up's shape is put back as well.
+void KeepInsertState()
+{
+    if (!insertHeld) return;
+    uint16_t flags = SaveFlagsDisable();
+    uint8_t shift = PeekByte(BDA_SEGMENT, BDA_SHIFT_STATE);
+    if ((shift & InsertActive) != heldInsert) PokeByte(BDA_SEGMENT, BDA_SHIFT_STATE, uint8_t(shift ^ InsertActive));
+    RestoreFlags(flags);
+    video::KeepCursorShape();
+}
 } // namespace
+
+void HoldInsertState()
+{
+    heldInsert = PeekByte(BDA_SEGMENT, BDA_SHIFT_STATE) & InsertActive;
+    insertHeld = true;
+    video::ForgetCursorShape();
+}
 
 // Function 01h: ZF clear when a key is in the buffer (it stays there).
 bool KeyWaiting()
 {
+    KeepInsertState();
     Regs r;
     InitRegs(r);
     r.ah = 0x01;
@@ -31,6 +61,7 @@ uint16_t ReadKeyCode()
     InitRegs(r);
     r.ah = 0x00;   // function 00h: take the key word from the buffer
     intcall(0x16, r, &r);
+    KeepInsertState();
     return r.ax;
 }
 

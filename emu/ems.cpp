@@ -163,17 +163,15 @@ uint8_t Ems::Allocate(uint16_t count, uint16_t& handle)
 }
 
 // The pages go back; a page still mapped stays in the frame as it was, but
-// belongs to nobody.
+// belongs to nobody: the map still shows the handle and logical page it
+// was, and a saved map naming it is refused (A3h) when it is put back.
 uint8_t Ems::Deallocate(uint16_t handle)
 {
     if (handle >= EmsHandles || !handles_[handle].open) return EmsBadHandle;
     Handle& h = handles_[handle];
     if (h.saved) return EmsSaveInUse;
-    EmsMapping next[EmsPhysicalPages];
-    std::copy(std::begin(map_), std::end(map_), next);
-    for (auto& e : next)
-        if (e.handle == handle) e = EmsMapping{};
-    Remap(next);
+    for (auto& e : map_)
+        if (e.handle == handle && !e.freed) e.freed = true;
     for (uint16_t g : h.pages) {
         pageUsed_[g] = false;
         store_.erase(g);
@@ -185,6 +183,7 @@ uint8_t Ems::Deallocate(uint16_t handle)
 
 bool Ems::ValidMapping(const EmsMapping& e) const
 {
+    if (e.freed) return false;
     if (e.handle == EmsUnmapped) return e.logical == EmsUnmapped;
     return e.handle < EmsHandles && handles_[e.handle].open && e.logical < handles_[e.handle].pages.size();
 }
@@ -339,11 +338,11 @@ std::vector<uint8_t>& Ems::Store(uint16_t globalPage)
 // Every mapped page is written back first (so a page shown twice keeps
 // what was written through the higher of the two); then each physical page
 // whose mapping changed, or that shows a page also shown elsewhere, is
-// filled from its page. A page left unmapped keeps the bytes it showed.
+// filled from its page. A page that becomes unmapped shows FFh.
 void Ems::Remap(const EmsMapping (&next)[EmsPhysicalPages])
 {
     auto global = [&](const EmsMapping& e) -> int {
-        return e.handle == EmsUnmapped ? -1 : handles_[e.handle].pages[e.logical];
+        return e.handle == EmsUnmapped || e.freed ? -1 : handles_[e.handle].pages[e.logical];
     };
     for (int p = 0; p < EmsPhysicalPages; ++p) {
         int g = global(map_[p]);
@@ -355,6 +354,10 @@ void Ems::Remap(const EmsMapping (&next)[EmsPhysicalPages])
         for (int q = 0; q < EmsPhysicalPages; ++q) shared = shared || (q != p && g >= 0 && global(next[q]) == g);
         bool changed = !(next[p] == map_[p]);
         map_[p] = next[p];
+        if (changed && next[p].handle == EmsUnmapped) {
+            std::memset(FrameBytes(p), 0xFF, EmsPageSize);
+            FrameChanged(p);
+        }
         if (g < 0 || (!changed && !shared)) continue;
         std::memcpy(FrameBytes(p), Store(uint16_t(g)).data(), EmsPageSize);
         FrameChanged(p);

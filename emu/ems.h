@@ -6,7 +6,10 @@
 // physical page puts that page's contents where the CPU reads and writes
 // E000h-EFFFh, and what the CPU wrote there belongs to the page mapped at
 // the time. The pages not mapped are kept here; the frame's four are kept
-// in the machine's memory and written back before any mapping changes.
+// in the machine's memory and written back before any mapping changes. A
+// physical page unmapped (logical page FFFFh) shows FFh, as no memory
+// behind the frame does, and what is written there is lost; a page freed
+// while mapped goes on showing what it held.
 //
 // The driver is entered through the ROM (emu/rom/rom.S) from a device
 // header named "EMMXXXX0", so programs find it the usual way: the name at
@@ -41,10 +44,17 @@ constexpr uint16_t EmsUnmapped = 0xFFFF;
 constexpr uint8_t EmsMapSize = EmsPhysicalPages * 4;
 
 // What physical page p shows: a handle and its logical page, or EmsUnmapped.
+// A page whose handle was freed while it was mapped stays in the frame, as
+// on a real driver, but no handle names it any more (`freed`): a saved map
+// that names it cannot be put back.
 struct EmsMapping {
     uint16_t handle = EmsUnmapped;
     uint16_t logical = EmsUnmapped;
-    bool operator==(const EmsMapping& o) const { return handle == o.handle && logical == o.logical; }
+    bool freed = false;
+    bool operator==(const EmsMapping& o) const
+    {
+        return handle == o.handle && logical == o.logical && freed == o.freed;
+    }
 };
 
 class Ems {

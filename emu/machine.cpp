@@ -56,7 +56,9 @@ void Machine::Reset(const MachineConfig& config)
     clock_ = 0;
     timerPeriods_ = 0;
     pic_ = Pic{};
+    slavePic_ = Pic{};
     for (auto& c : pit_) c = PitChannel{};
+    pit_[0].mode = config.timerMode;
     nextTick_ = pit_[0].reload;
     port61_ = 0;
     toneOn_ = false;
@@ -126,7 +128,7 @@ void Machine::NoteEmptyKeyRead()
 uint8_t Machine::PortIn(uint16_t port)
 {
     switch (port) {
-    case 0x20: case 0x21: return PicIn(port);
+    case 0x20: case 0x21: case 0xA0: case 0xA1: return PicIn(port);
     case 0x40: case 0x41: case 0x42: case 0x43: return PitIn(port);
     case 0x60:   // keyboard controller data
         return kbcData_;
@@ -144,7 +146,7 @@ uint8_t Machine::PortIn(uint16_t port)
 void Machine::PortOut(uint16_t port, uint8_t v)
 {
     switch (port) {
-    case 0x20: case 0x21: PicOut(port, v); break;
+    case 0x20: case 0x21: case 0xA0: case 0xA1: PicOut(port, v); break;
     case 0x40: case 0x41: case 0x42: case 0x43: PitOut(port, v); break;
     case 0x61:   // bit 0 gates timer 2, bit 1 connects it to the speaker
         port61_ = v;

@@ -89,6 +89,10 @@ struct MachineConfig {
     UpperMemory upper = UpperMemory::None;
     uint16_t upperParagraphs = 0x1000;   // at D000h; 0: the XMS driver has no upper memory
     EmsKind ems = EmsKind::None;   // an expanded-memory driver, interrupt 67h
+    // The mode the BIOS leaves timer channel 0 in: 3 (square wave, as the
+    // IBM BIOS and most others) or 2 (rate generator, as SeaBIOS). Both
+    // tick every 65536 clocks; only the count read back differs.
+    uint8_t timerMode = 3;
 };
 
 struct MouseCall {
@@ -260,6 +264,7 @@ private:
     uint64_t clock_ = 0;
     uint64_t nextTick_ = 65536;
     Pic pic_;
+    Pic slavePic_;   // IRQ 8 to 15: registers only
     PitChannel pit_[3];
     uint8_t port61_ = 0;
     bool toneOn_ = false;

@@ -63,6 +63,9 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             else if (value == "3.2") config.machine.ems = EmsKind::Lim32;
             else if (value == "no") config.machine.ems = EmsKind::None;
             else ok = false;
+        } else if (key == "pit") {   // the mode the BIOS left timer channel 0 in: 3 or 2 (SeaBIOS)
+            ok = value == "3" || value == "2";
+            if (ok) config.machine.timerMode = uint8_t(value[0] - '0');
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;

@@ -1,8 +1,11 @@
-// The 8259 interrupt controller as the BIOS leaves it: IRQ 0 to 7 on the
+// The 8259 interrupt controllers as the BIOS leaves them: IRQ 0 to 7 on the
 // vectors 08h to 0Fh, fixed priority (IRQ 0 highest). A request stays in
 // the IRR until the CPU takes it; it is then in service until the program
 // writes an end-of-interrupt to port 20h, and no request of the same or a
-// lower priority is handed to the CPU meanwhile.
+// lower priority is handed to the CPU meanwhile. The AT's second
+// controller (ports A0h and A1h, cascaded on IRQ 2) is there with its
+// registers, so that programs may read its in-service register; no device
+// of this machine raises its lines.
 #include "emu/machine.h"
 
 namespace emu {
@@ -28,39 +31,41 @@ void Machine::AcknowledgeIrq(int vector)
 
 uint8_t Machine::PicIn(uint16_t port)
 {
-    if (port == 0x21) return pic_.imr;
-    return pic_.readIsr ? pic_.isr : pic_.irr;
+    const Pic& pic = port >= 0xA0 ? slavePic_ : pic_;
+    if (port & 1) return pic.imr;
+    return pic.readIsr ? pic.isr : pic.irr;
 }
 
 void Machine::PicOut(uint16_t port, uint8_t v)
 {
-    if (port == 0x21) {
-        if (pic_.icwLeft) {   // ICW2 to ICW4 of an initialization: taken as the BIOS's
-            --pic_.icwLeft;
+    Pic& pic = port >= 0xA0 ? slavePic_ : pic_;   // the one addressed
+    if (port & 1) {
+        if (pic.icwLeft) {   // ICW2 to ICW4 of an initialization: taken as the BIOS's
+            --pic.icwLeft;
             return;
         }
-        pic_.imr = v;
+        pic.imr = v;
         return;
     }
     if (v & 0x10) {           // ICW1: start of an initialization sequence
-        pic_ = Pic{};
-        pic_.icwLeft = (v & 1) ? 3 : 2;
+        pic = Pic{};
+        pic.icwLeft = (v & 1) ? 3 : 2;
         return;
     }
     if ((v & 0x18) == 0x08) { // OCW3: choose what port 20h reads
-        if (v & 2) pic_.readIsr = v & 1;
+        if (v & 2) pic.readIsr = v & 1;
         return;
     }
     if ((v & 0xE0) == 0x20) { // non-specific EOI: the highest priority in service
         for (int irq = 0; irq < 8; ++irq)
-            if (pic_.isr & (1u << irq)) {
-                pic_.isr = uint8_t(pic_.isr & ~(1u << irq));
+            if (pic.isr & (1u << irq)) {
+                pic.isr = uint8_t(pic.isr & ~(1u << irq));
                 break;
             }
     } else if ((v & 0xE0) == 0x60) {   // specific EOI
-        pic_.isr = uint8_t(pic_.isr & ~(1u << (v & 7)));
+        pic.isr = uint8_t(pic.isr & ~(1u << (v & 7)));
     }
-    KbcFeed();   // an EOI of IRQ 1 lets the keyboard send its next byte
+    if (port < 0xA0) KbcFeed();   // an EOI of IRQ 1 lets the keyboard send its next byte
 }
 
 } // namespace emu

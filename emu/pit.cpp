@@ -1,8 +1,10 @@
 // The 8254 timer and the speaker behind it.
 //
-// Channel 0 drives IRQ 0. The BIOS leaves it in mode 3 (square wave) with
-// divisor 65536, 18.2 ticks a second; in mode 3 the count goes down by 2 at
-// each input clock and runs through twice in a period. Channel 2 feeds the
+// Channel 0 drives IRQ 0. The BIOS leaves it with divisor 65536, 18.2
+// ticks a second, in mode 3 (square wave; the machine setting timerMode
+// says 2 for a BIOS such as SeaBIOS that leaves the rate generator): in
+// mode 3 the count goes down by 2 at each input clock and runs through
+// twice in a period, in mode 2 by 1 and once. Channel 2 feeds the
 // speaker when port 61h bits 0 (gate) and 1 (speaker data) are both set.
 // Counts are read back by latching them with a control word on port 43h
 // (or the 8254's read-back command) and reading port 40h-42h, LSB first.

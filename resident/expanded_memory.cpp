@@ -8,10 +8,11 @@
 // code follows it in the frame.
 //
 // The driver keeps no state for us between calls beyond the handle: the
-// interrupted program's mapping of the frame pages we use is read with
-// function 4Fh 00h into SaveArea and written back with 4Fh 01h, our pages
-// go in with one call of 50h. Drivers of LIM 3.2 have neither function;
-// with them the body stays in conventional memory.
+// interrupted program's mapping of each frame page we use is read with
+// function 4Fh 00h and written back with 4Fh 01h, our pages go in with one
+// call of 50h and out again with another (logical page FFFFh), so that
+// outside a pop-up the frame never shows them. Drivers of LIM 3.2 have
+// neither function; with them the body stays in conventional memory.
 #include "resident/expanded_memory.h"
 #include "platform/platform.h"
 #include "resident/placement.h"
@@ -32,23 +33,31 @@ namespace {
 constexpr uint16_t PageBytes = 0x4000;
 constexpr uint16_t PageParagraphs = PageBytes / 16;
 constexpr uint8_t MaxBodyPages = 4;
-constexpr uint8_t SaveAreaSize = 64;   // DOSBox's driver asks 2 + 6 bytes a page
+constexpr uint8_t PageRecordMax = 16;   // DOSBox's driver asks 2 + 6 bytes for one page
 constexpr uint16_t EmsOk = 0x00;
+constexpr uint16_t NoPage = 0xFFFF;     // 44h/50h: the physical page shows nothing
 
-// 4Fh 00h's list of frame pages: how many, then the segment of each.
-struct FramePages {
+// 4Fh 00h's list of frame pages: how many, then the segment of each; we
+// save and put back one page at a time.
+struct FramePage {
     uint16_t count;
-    uint16_t segment[MaxBodyPages];
+    uint16_t segment;
 };
 // 50h's list: logical page, physical page.
 struct PagePair {
     uint16_t logical, physical;
 };
 
-FramePages BodyFrame;
+uint16_t BodyFrameSegment[MaxBodyPages];
+uint8_t BodyPageCount;
 PagePair BodyPages[MaxBodyPages];
-uint8_t SaveArea[SaveAreaSize];
-uint8_t BodyMapped;    // 1 while SaveArea holds the interrupted program's mapping
+// 4Fh 00h's record of each frame page: as the interrupted program left it,
+// and with the body's page in it (taken once, at start-up). The records
+// are the driver's own; two that are equal name the same page.
+uint8_t PageRecordSize;
+uint8_t Interrupted[MaxBodyPages][PageRecordMax];
+uint8_t OursMapped[MaxBodyPages][PageRecordMax];
+uint8_t BodyMapped;    // 1 while Interrupted holds the interrupted program's mapping
 uint8_t ReleasePending;
 
 uint8_t Ems(Regs& r)
@@ -57,47 +66,68 @@ uint8_t Ems(Regs& r)
     return r.ah;
 }
 
-// Function 4Fh 01h: the frame pages as SaveArea holds them.
-void RestoreSavedMapping()
+// Function 4Fh 00h or 01h for frame page i, from or into `record`.
+uint8_t PageRecord(uint8_t subfunction, uint8_t i, uint8_t* record)
 {
+    FramePage page{1, BodyFrameSegment[i]};
     Regs r;
     InitRegs(r);
-    r.ax = 0x4F01;
+    r.ax = uint16_t(0x4F00 | subfunction);
+    r.ds = r.es = OwnSegment();
+    r.si = subfunction == 0 ? NearOffset(&page) : NearOffset(record);
+    r.di = NearOffset(record);
+    return Ems(r);
+}
+
+// Function 50h: the body's pages into the frame, or (NoPage) out of it.
+uint8_t MapPages(uint16_t handle, bool body)
+{
+    PagePair pairs[MaxBodyPages];
+    for (uint8_t i = 0; i < BodyPageCount; ++i) pairs[i] = PagePair{body ? BodyPages[i].logical : NoPage, i};
+    Regs r;
+    InitRegs(r);
+    r.ax = 0x5000;
+    r.cx = BodyPageCount;
+    r.dx = handle;
     r.ds = OwnSegment();
-    r.si = NearOffset(SaveArea);
-    Ems(r);
+    r.si = NearOffset(pairs);
+    return Ems(r);
+}
+
+// The interrupted program's mapping of the body's frame pages back, and
+// never one of ours. A program that freed its handle without unmapping
+// leaves freed pages in the frame: the saved record then names pages that
+// no handle owns, which a driver refuses to put back (A3h), or, once the
+// driver has given the pages or the handle number to us, our own pages,
+// which it would put back without a word. So the body goes out first; a
+// page whose record is that of ours, or whose record is refused, stays
+// unmapped, and neither status leaves anything else to do.
+void PutBackOrUnmap(uint16_t handle)
+{
+    MapPages(handle, false);
+    for (uint8_t i = 0; i < BodyPageCount; ++i)
+        if (__builtin_memcmp(Interrupted[i], OursMapped[i], PageRecordSize) != 0) PageRecord(1, i, Interrupted[i]);
 }
 
 // Saves the mapping of the body's frame pages and maps the body there;
-// on a refusal the mapping is as it was.
+// on a refusal the frame shows what it showed, or nothing of ours.
 bool SwapBodyIn(uint16_t handle)
 {
-    Regs r;
-    InitRegs(r);
-    r.ax = 0x4F00;
-    r.ds = r.es = OwnSegment();
-    r.si = NearOffset(&BodyFrame);
-    r.di = NearOffset(SaveArea);
-    if (Ems(r) != EmsOk) return false;
-    InitRegs(r);
-    r.ax = 0x5000;
-    r.cx = BodyFrame.count;
-    r.dx = handle;
-    r.ds = OwnSegment();
-    r.si = NearOffset(BodyPages);
-    if (Ems(r) == EmsOk) {
+    for (uint8_t i = 0; i < BodyPageCount; ++i)
+        if (PageRecord(0, i, Interrupted[i]) != EmsOk) return false;
+    if (MapPages(handle, true) == EmsOk) {
         BodyMapped = 1;
         return true;
     }
     // A driver may have mapped some of the pages before it refused.
-    RestoreSavedMapping();
+    PutBackOrUnmap(handle);
     return false;
 }
 
-void PutMappingBack()
+void PutMappingBack(uint16_t handle)
 {
     if (!BodyMapped) return;
-    RestoreSavedMapping();
+    PutBackOrUnmap(handle);
     BodyMapped = 0;
 }
 
@@ -135,7 +165,7 @@ extern "C" bool MapBodyIn()
 
 extern "C" void RestoreInterruptedMapping()
 {
-    PutMappingBack();
+    PutMappingBack(BodyHandle);
     if (ReleasePending) {
         ReleasePending = 0;
         FreePages(BodyHandle);
@@ -152,6 +182,15 @@ void ReleaseBody()
     }
     FreePages(BodyHandle);
     BodyHandle = 0;
+}
+
+// The records of the frame pages with the body's pages in them, which
+// the mapping is never put back to.
+static INIT_CODE bool RecordOurPages()
+{
+    for (uint8_t i = 0; i < BodyPageCount; ++i)
+        if (PageRecord(0, i, OursMapped[i]) != EmsOk) return false;
+    return true;
 }
 
 static INIT_CODE uint16_t BodyBytes()
@@ -188,21 +227,26 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     uint16_t pages = uint16_t((uint32_t(nearBytes) + farBytes + PageBytes - 1) / PageBytes);
     if (pages > MaxBodyPages) return false;
     InitRegs(r);
-    r.ax = 0x4F02;   // the size of the saved mapping of that many pages
-    r.bx = pages;
-    if (Ems(r) != EmsOk || r.al > SaveAreaSize) return false;
+    r.ax = 0x4F02;   // the size of the saved mapping of one page
+    r.bx = 1;
+    if (Ems(r) != EmsOk || r.al > PageRecordMax) return false;
+    PageRecordSize = r.al;
     InitRegs(r);
     r.ah = 0x43;
     r.bx = pages;
     if (Ems(r) != EmsOk) return false;
     uint16_t handle = r.dx;
+    // Before the copy, so that the body's vector table has the hook too.
+    HookExpandedMemoryService();
 
-    BodyFrame.count = pages;
-    for (uint16_t i = 0; i < pages; ++i) {
-        BodyFrame.segment[i] = uint16_t(frame + i * PageParagraphs);
+    BodyPageCount = uint8_t(pages);
+    for (uint8_t i = 0; i < pages; ++i) {
+        BodyFrameSegment[i] = uint16_t(frame + i * PageParagraphs);
         BodyPages[i] = PagePair{i, i};
     }
-    if (!SwapBodyIn(handle)) {
+    if (!SwapBodyIn(handle) || !RecordOurPages()) {
+        PutMappingBack(handle);
+        UnhookExpandedMemoryService();
         FreePages(handle);
         return false;
     }
@@ -216,8 +260,9 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     RestoreFlags(flags);
     bool same = SameBytes(frame, uint16_t(own + kernelEnd / 16), nearBytes) && SameBytes(farCode, FarCodeSegment, farBytes);
     if (same) RelocateBody(body, farCode);
-    PutMappingBack();
+    PutMappingBack(handle);
     if (!same) {
+        UnhookExpandedMemoryService();
         FreePages(handle);
         return false;
     }
@@ -234,5 +279,5 @@ INIT_CODE void PokeBodyWord(const uint16_t& field, uint16_t value)
 {
     if (BodyHandle == 0 || !SwapBodyIn(BodyHandle)) return;
     PokeWord(BodySegment, NearOffset(&field), value);
-    PutMappingBack();
+    PutMappingBack(BodyHandle);
 }

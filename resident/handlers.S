@@ -14,6 +14,7 @@
  * words are never needed twice at once.
  */
 #include "platform/bda.h"
+#include "platform/ports.h"
 #include "resident/layout.h"
 
 /* StartPopup pushes SavedRegisters word by word, Flags first. */
@@ -97,6 +98,11 @@ EmsEntrySegment:
  * key; everything else goes on to the BIOS. */
     .globl KeyboardHandler
 KeyboardHandler:
+    /* Our own part holds BUSY_KEYBOARD up to the IRET or to the BIOS's part
+       (BUSY_INT09), so no tick starts a pop-up inside IRQ 1 before its end
+       of interrupt. No second IRQ 1 arrives in it: the end of interrupt
+       comes last. */
+    orw     $BUSY_KEYBOARD, %cs:BusyMask
     sti
     pushw   %ax
     pushw   %bx
@@ -106,7 +112,7 @@ KeyboardHandler:
     movb    BDA_SHIFT_STATE, %ah
     andb    $0x0F, %ah          /* Right Shift, Left Shift, Ctrl, Alt */
     jz      .Lkb_pass
-    inb     $0x60, %al
+    inb     $KBC_DATA, %al
     cmpb    $HOTKEY_HIGHEST_SCAN, %al
     ja      .Lkb_pass           /* key releases included */
     xorb    %bh, %bh
@@ -136,20 +142,21 @@ KeyboardHandler:
 1:  sti
     /* Acknowledge the byte to the keyboard interface: pulse bit 7 of port
        61h. Each access is followed by a jump as a short I/O delay. */
-    inb     $0x61, %al
+    inb     $PORT_B, %al
     jmp     2f
 2:  movb    %al, %ah
     orb     $0x80, %al
-    outb    %al, $0x61
+    outb    %al, $PORT_B
     jmp     3f
 3:  movb    %ah, %al
-    outb    %al, $0x61
+    outb    %al, $PORT_B
     jmp     4f
 4:  cli
-    movb    $0x20, %al          /* non-specific end of interrupt */
-    outb    %al, $0x20
+    movb    $PIC_EOI, %al       /* non-specific end of interrupt */
+    outb    %al, $PIC1_COMMAND
     popw    %ds
     popw    %bx
+    andw    $~BUSY_KEYBOARD, %cs:BusyMask
     popw    %ax
     iret
 
@@ -158,7 +165,8 @@ KeyboardHandler:
     popw    %bx
     popw    %ax
     cli
-    jmp     KeyboardPass
+    andw    $~BUSY_KEYBOARD, %cs:BusyMask
+    jmp     KeyboardPass        /* BUSY_INT09 from here */
 
 /* ---- CountDownRequest: one tick of ageing for the pending request ------- */
 CountDownRequest:
@@ -203,9 +211,38 @@ TimerHandler:
 3:  andw    $~BUSY_INT08, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     4f
+    call    OtherIrqInService
+    jnz     4f                  /* the tick came inside another interrupt */
+    movb    $1, %cs:TryFromTimer
     jmp     TryPopup
 4:  call    CountDownRequest
     iret
+
+/* ---- OtherIrqInService: is another interrupt being served? --------------
+ * ZF clear when the interrupt controllers have any line but the timer's in
+ * service: a handler below us (ours, the BIOS's or another program's, such
+ * as a keyboard hook or a serial or mouse driver) turned interrupts on
+ * before its end of interrupt. A pop-up started then would keep that line
+ * and every lower one masked until it ends. Reads both in-service
+ * registers, then selects the request registers again, as the BIOS leaves
+ * them. Called with interrupts off; keeps every register but the flags. */
+OtherIrqInService:
+    pushw   %ax
+    movb    $PIC_READ_ISR, %al
+    outb    %al, $PIC1_COMMAND
+    outb    %al, $PIC2_COMMAND
+    jmp     1f                  /* I/O delay */
+1:  inb     $PIC2_COMMAND, %al
+    movb    %al, %ah
+    inb     $PIC1_COMMAND, %al
+    andb    $~PIC_TIMER_LINE, %al
+    movb    $PIC_READ_IRR, %al  /* (mov keeps the flags) */
+    jnz     2f
+    testb   %ah, %ah
+2:  outb    %al, $PIC1_COMMAND
+    outb    %al, $PIC2_COMMAND
+    popw    %ax
+    ret
 
 /* ---- interrupt 16h: the keyboard service --------------------------------
  * First the module-list query; then the service itself, during whose wait
@@ -242,6 +279,7 @@ KeyServiceHandler:
     andw    $~BUSY_INT16, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     1f
+    movb    $0, %cs:TryFromTimer
     pushfw                      /* TryPopup as an interrupt: it returns here */
     pushw   %cs
     call    TryPopup
@@ -262,6 +300,7 @@ KeyServiceHandler:
     andw    $~BUSY_INT16, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     1f
+    movb    $0, %cs:TryFromTimer
     jmp     TryPopup
 1:  iret
 
@@ -299,6 +338,8 @@ KeyServiceHandler:
     .globl IdleHandler
 IdleHandler:
     cli
+    cmpb    $0, %cs:UnloadDeferred
+    jne     .Lidle_unload
     cmpw    $0, %cs:RequestTicks
     je      .Lidle_chain
     testw   $BUSY_INT28, %cs:BusyMask
@@ -321,15 +362,33 @@ IdleHandler:
     pushw   %cs:IdleRetSeg
     pushw   %cs:IdleRetOff
     cmpw    $0, %cs:RequestTicks
-    jne     1f
-    andw    $~BUSY_INT28, %cs:BusyMask
+    je      2f
+    call    OtherIrqInService
+    jz      1f
+2:  andw    $~BUSY_INT28, %cs:BusyMask
     iret
 1:  movb    $0, %cs:PopupsEnabled
+    movb    $0, %cs:PopupFromTimer
     call    ComputePopupMode
     andw    $~BUSY_INT28, %cs:BusyMask
     jmp     StartPopup
 .Lidle_chain:
     ljmp    *%cs:PrevInt28
+
+/* An unload asked for in a pop-up that a timer tick started, with the copy
+   in an XMS upper block: the block goes back here, where DOS waits for
+   console input and no program can be inside the XMS driver. */
+.Lidle_unload:
+    sti
+    pushw   %bx
+    pushw   %ds
+    ldsw    %cs:InDosFlag, %bx
+    cmpb    $2, (%bx)
+    popw    %ds
+    popw    %bx
+    jae     .Lidle_chain
+    call    RunDeferredUnload
+    jmp     .Lidle_chain
 
 /* PopupMode = the pending slot's uses-DOS flag - DosPopupActive (byte
    arithmetic); keeps every register but the flags. */
@@ -354,7 +413,13 @@ TryPopup:
     je      .Ltp_iret
     cmpw    $0, %cs:BusyMask
     jne     .Ltp_iret
+    call    OtherIrqInService
+    jnz     .Ltp_iret
     movb    $0, %cs:PopupsEnabled   /* tested and cleared in one step */
+    pushw   %ax
+    movb    %cs:TryFromTimer, %al
+    movb    %al, %cs:PopupFromTimer
+    popw    %ax
     sti
     call    ComputePopupMode
     pushw   %bx
@@ -668,6 +733,14 @@ KernelRoutine:  .skip 4         /* a near address, upper half 0 */
 KernelStack:
     .skip   512
 KernelStackTop:
+
+/* Whether the pop-up that runs (or last ran) was started by a timer tick,
+   which may have come while the interrupted program was inside a driver
+   entered by a far call, such as XMS's; TryFromTimer is the path's own
+   mark, taken over when a pop-up starts. */
+    .globl PopupFromTimer
+TryFromTimer:   .skip 1
+PopupFromTimer: .skip 1
 
     .data
     .balign 2

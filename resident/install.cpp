@@ -38,10 +38,13 @@ INIT_CODE void AdjustForConflictingTimerHandler()
 // When a row of Hooks applies.
 enum HookCondition : uint8_t {
     Always,
-    MouseDriverPresent,   // vector 33h (0000:00CC) is not zero
+    MouseDriverPresent,   // vector 33h leads to a handler (VectorLeadsToHandler)
     DosTenOrLater,        // DOS major version 10 or more
-    EmsDriverPresent,     // vector 67h (0000:019C) is not zero
 };
+
+// Interrupt 67h's slot; it is hooked only when the body goes to expanded
+// memory (HookExpandedMemoryService).
+constexpr uint8_t EmsSlot = 14;
 
 struct HandlerHook {
     uint8_t vector;
@@ -64,15 +67,22 @@ INIT_DATA constexpr HandlerHook Hooks[] = {
     {0x10, 4, DosTenOrLater, ServiceWrapper10},        // video
     {0x14, 6, DosTenOrLater, ServiceWrapper14},        // serial port
     {0x17, 8, DosTenOrLater, ServiceWrapper17},        // printer
-    {0x67, 14, EmsDriverPresent, ServiceWrapper67},    // expanded memory: no pop-up inside its calls
 };
+
+// A vector that no driver owns is zero under older DOS, and a bare IRET
+// (CFh) where a BIOS or a later DOS fills unused vectors (SeaBIOS does):
+// neither is a driver, and programs loaded after us must still find it so.
+INIT_CODE bool VectorLeadsToHandler(uint8_t vector)
+{
+    FarPtr v = MakeFar(PeekWord(0, uint16_t(vector * 4 + 2)), PeekWord(0, uint16_t(vector * 4)));
+    return v != 0 && PeekByte(FarSegment(v), FarOffset(v)) != 0xCF;
+}
 
 INIT_CODE bool Applies(HookCondition when)
 {
     switch (when) {
-    case MouseDriverPresent: return PeekWord(0, 0xCC) != 0 || PeekWord(0, 0xCE) != 0;
+    case MouseDriverPresent: return VectorLeadsToHandler(0x33);
     case DosTenOrLater: return (DosVersion >> 8) >= 10;
-    case EmsDriverPresent: return PeekWord(0, 0x19C) != 0 || PeekWord(0, 0x19E) != 0;
     default: return true;
     }
 }
@@ -96,6 +106,14 @@ INIT_CODE void HookOrHalt(uint8_t vector, uint8_t slot, FarPtr handler)
     ConsoleWriteLine();
     ExitProgram(1);
 }
+
+INIT_CODE void HookExpandedMemoryService()
+{
+    PrevInt67 = GetVector(0x67);
+    HookOrHalt(0x67, EmsSlot, HandlerAddress(ServiceWrapper67));
+}
+
+INIT_CODE void UnhookExpandedMemoryService() { UnhookVector(EmsSlot); }
 
 INIT_CODE void InstallHandlers()
 {

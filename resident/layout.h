@@ -21,6 +21,7 @@
 #define BUSY_INT33 0x0800   /* mouse driver */
 #define BUSY_DOS_SWITCH 0x1000 /* a pop-up's DOS context is switched in or out */
 #define BUSY_INT67 0x2000   /* expanded-memory manager */
+#define BUSY_KEYBOARD 0x4000 /* keyboard hardware, our own part before the BIOS's */
 
 /* Interrupt 67h's entry, from the paragraph of EmsEntry. */
 #define EMS_ENTRY_JUMP 0x12

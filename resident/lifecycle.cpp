@@ -13,6 +13,7 @@
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
+uint8_t UnloadDeferred;
 uint16_t StartStackSegment;
 ResumePoint ResumeContext;
 
@@ -99,6 +100,15 @@ bool UnloadResident()
     if (!ok) return false;
 
     DisablePopups();
+    // A timer tick may have started this pop-up while the interrupted
+    // program was inside the XMS driver (a long move runs with interrupts
+    // on; no busy bit can see a far call), and the driver must not be
+    // entered again: a copy in an XMS block is unloaded at DOS's next idle
+    // call instead (handlers.S). Pop-ups stay off until then.
+    if (XmsBlockSegment != 0 && DosPopupActive == 1 && PopupFromTimer == 1) {
+        UnloadDeferred = 1;
+        return true;
+    }
     HandlersInstalled = 0;
     UnhookAllVectors();
     UnregisterModule();

@@ -5,17 +5,18 @@
  * mapped then, and a copy of it would cost the kernel some 320 bytes; this
  * one knows its two numbers. Channel 2 of the 8254 drives the speaker with
  * bits 0 (gate) and 1 (data) of port 61h set. The time is counted as the
- * console's pause counts it: on channel 0 as the BIOS runs it (mode 3,
- * divisor 65536), whose count steps down by 2 at each of the 1193182 input
- * clocks a second and wraps every 27 ms, far longer than one poll.
+ * console's pause counts it: on channel 0 as the BIOS left it, divisor
+ * 65536 in mode 3 (the count steps down by 2 at each of the 1193182 input
+ * clocks a second, wrapping every 27 ms) or mode 2 (by 1, every 55 ms), both
+ * far longer than one poll; the read-back status tells which.
  *
  * Called from C++ (near, 32-bit return); changes EAX, ECX and EDX.
  */
 #define TIMER_HZ 1193182
 #define TONE_HZ 220
 #define TONE_MS 60
-/* TONE_MS * 1193.182 input clocks, two steps of the count each */
-#define STEPS (2 * (TONE_MS * (TIMER_HZ / 1000) + TONE_MS * (TIMER_HZ % 1000) / 1000))
+/* TONE_MS * 1193.182 input clocks */
+#define CLOCKS (TONE_MS * (TIMER_HZ / 1000) + TONE_MS * (TIMER_HZ % 1000) / 1000)
 
     .code16
     .text
@@ -31,16 +32,25 @@ RefusalBeep:
     orb     $0x03, %al
     outb    %al, $0x61
 
-    call    Channel0Count
+    movl    $CLOCKS, %ecx       /* steps still to count: one a clock, */
+    pushfw                      /* two in mode 3 or 7 (read-back status of */
+    cli                         /* channel 0, the mode in bits 1-3) */
+    movb    $0xE2, %al
+    outb    %al, $0x43
+    inb     $0x40, %al
+    popfw
+    notb    %al
+    testb   $0x06, %al
+    jnz     2f
+    shll    $1, %ecx
+2:  call    Channel0Count
     movw    %ax, %dx            /* the count at the last poll */
-    xorl    %ecx, %ecx          /* steps counted */
 1:  call    Channel0Count
     subw    %ax, %dx            /* steps since the last poll, modulo 65536 */
     movzwl  %dx, %edx
-    addl    %edx, %ecx
+    subl    %edx, %ecx
     movw    %ax, %dx
-    cmpl    $STEPS, %ecx
-    jb      1b
+    jg      1b
 
     inb     $0x61, %al
     andb    $0xFC, %al

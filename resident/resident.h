@@ -10,6 +10,10 @@
 #include "resident/vector_table.h"
 
 extern "C" uint8_t ResidentFlag;
+// An unload accepted in a pop-up that runs on at DOS's next idle call
+// (lifecycle.cpp); the pop-up's start (handlers.S).
+extern "C" uint8_t UnloadDeferred;
+extern "C" uint8_t PopupFromTimer;
 extern uint16_t StartStackSegment;
 
 void InitResidentManager();
@@ -34,6 +38,12 @@ extern "C" void UnloadRequestEntry();
 // Hooks every handler of the resident manager (once).
 void InstallHandlers();
 void HookOrHalt(uint8_t vector, uint8_t slot, FarPtr handler);
+// Interrupt 67h's busy wrapper, with the manager's name at offset 0Ah of
+// its segment: only while the body lives in expanded memory, whose pop-ups
+// call the manager. Anywhere else vector 67h stays as it was found, so
+// that programs find the EMS (or none) they would find without us.
+void HookExpandedMemoryService();
+void UnhookExpandedMemoryService();
 
 // SavedRegisters: what the context switch pushed on the interrupted
 // program's stack, lowest address first.

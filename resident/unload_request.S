@@ -25,7 +25,36 @@ UnloadRequestEntry:
     cmpw    $0, %cs:BusyMask        /* inside one of our hooked services */
     jne     .Lur_answer
     movb    $0, %cs:PopupsEnabled
+    call    UnloadOnKernelStack
+.Lur_answer:
+    movw    $UNLOAD_ANSWER, %ax
+.Lur_iret:
+    iret
 
+/* RunDeferredUnload: the unload that a pop-up put off (UnloadDeferred),
+ * now, from DOS's idle call. Near call; every register and the flags come
+ * back as they were. Not while one of our services is busy: then at a
+ * later idle call. */
+    .globl RunDeferredUnload
+RunDeferredUnload:
+    pushfw
+    cli
+    cmpw    $0, %cs:BusyMask
+    jne     1f
+    cmpb    $0, %cs:DosPopupActive
+    jne     1f
+    movb    $0, %cs:UnloadDeferred
+    movb    $0, %cs:PopupFromTimer  /* not inside that pop-up any more */
+    pushw   %bx
+    call    UnloadOnKernelStack
+    popw    %bx
+1:  popfw
+    ret
+
+/* UnloadOnKernelStack: AnswerUnloadRequest on the kernel's stack, pop-ups
+ * held back (PopupsEnabled 0). Near call with interrupts off; BL = the
+ * outcome, every other register as it was. */
+UnloadOnKernelStack:
     pushw   %fs
     pushw   %gs
     pushw   %ds
@@ -54,10 +83,7 @@ UnloadRequestEntry:
     popw    %gs
     popw    %fs
     movb    %cs:Outcome, %bl
-.Lur_answer:
-    movw    $UNLOAD_ANSWER, %ax
-.Lur_iret:
-    iret
+    ret
 
     .section .bss.handlers, "aw", @nobits
     .balign 4

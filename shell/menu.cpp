@@ -122,6 +122,7 @@ STACK_ARGS void PopUpMenu(FarPtr)
 {
     // Keys still to be typed from an earlier F2 would come into this menu.
     CancelTypedKeys();
+    HoldInsertState();
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {
         Beep();

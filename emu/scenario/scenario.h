@@ -26,7 +26,8 @@
 // (tests/dosbox/), "dosbox-x" DOSBox-X; after a colon, the same machine
 // set up otherwise: "emu:ems" with an EMS driver, "emu:ems_umb" with EMS
 // and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
-// the XMS driver's block), "dosbox:no_umb" DOSBox without its upper memory
+// the XMS driver's block), "emu:pit2" with timer channel 0 left in mode 2
+// (as SeaBIOS leaves it), "dosbox:no_umb" DOSBox without its upper memory
 // block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
 // FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
 // ":umb" and ":ems" with its memory managers. Every file
@@ -70,7 +71,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[13];
+extern const char* const KnownMachines[14];
 
 struct Scenario {
     std::string name;     // file name, for reports

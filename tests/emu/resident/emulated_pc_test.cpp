@@ -59,10 +59,14 @@ TEST(ResidentOnEmulatedPc, HandlerCosts)
     printf("instructions added per keystroke (make and break) that is not the hot key: %llu\n",
            (unsigned long long)key);
     printf("instructions added per call through a service wrapper: %llu\n", (unsigned long long)wrapper);
-    // The code paths: 4 instructions for the tick; 29 for a key without a
-    // shift key held (its release included in the average); 15 per wrapped call.
+    // The code paths: 4 instructions for the tick; 31 for a key without a
+    // shift key held (its release included in the average; 2 of them mark
+    // the keyboard busy over our own part); 15 per wrapped call. The
+    // emulated PC counts whole translated blocks, so the key's figure reads
+    // higher than its path (47 here; two NOPs at the handler's entry alone
+    // moved it from 38 to 47).
     EXPECT_LE(tick, 4u);
-    EXPECT_LE(key, 40u);
+    EXPECT_LE(key, 48u);
     EXPECT_LE(wrapper, 15u);
 }
 
@@ -136,6 +140,40 @@ TEST(ResidentOnEmulatedPc, RequestAgesOnlyWhileTheDiskIsBusy)
     EXPECT_TRUE(MenuAfterBusyDisk(34));
     EXPECT_FALSE(MenuAfterBusyDisk(40));
     EXPECT_FALSE(MenuAfterBusyDisk(80));
+}
+
+// A keyboard hook loaded after ORBISTRAND (SLOWKEY) turns interrupts on and
+// takes two ticks over each keyboard byte before it passes the byte on, so
+// ticks arrive while IRQ 1 is in service and none of ORBISTRAND's services
+// is busy. C's release comes right behind its press (the hot key): the
+// ticks inside its IRQ 1 must not start the pop-up. The menu then opens
+// with no interrupt in service, takes Esc, and leaves nothing masked.
+TEST(ResidentOnEmulatedPc, NoPopupInsideAnotherInterrupt)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("slowkey"));
+    pc.Type("tickwait 300");   // busy without a service: the timer path
+    pc.KeyDown(0x1C);
+    pc.KeyUp(0x1C);
+    ASSERT_TRUE(pc.RunClocks(8 * 65536));
+    pc.KeyDown(ScanLeftShift);
+    ASSERT_TRUE(pc.RunClocks(4 * 65536));
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    uint64_t clocks = 0;
+    while (pc.Text(1, 10, 1) != "╒" && clocks < 40 * 65536) {
+        ASSERT_TRUE(pc.RunClocks(65536 / 8));
+        clocks += 65536 / 8;
+    }
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    EXPECT_EQ(pc.GetMachine().InterruptController().isr, 0) << "the menu runs inside an interrupt";
+    pc.KeyUp(ScanLeftShift);
+    pc.KeyDown(0x01);   // Esc
+    pc.KeyUp(0x01);
+    ASSERT_TRUE(pc.RunClocks(16 * 65536));
+    EXPECT_NE(pc.Text(1, 10, 1), "╒") << "Esc did not reach the menu";
 }
 
 // Inside a program's key wait the pop-up, which uses DOS, waits while the
@@ -238,6 +276,7 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
     constexpr uint64_t Step = 65536 / 16;
     for (int i = 0; i < 16 * 10 && !pc.ExpandedMemory().InCall(); ++i) ASSERT_TRUE(pc.RunClocks(Step));
     ASSERT_TRUE(pc.ExpandedMemory().InCall());
+    pc.SetEmsBusyTicks(0);   // this call keeps its 12 ticks; the pop-up's own calls take none
     ASSERT_TRUE(pc.RunClocks(2 * 65536));
     pc.KeyDown(ScanLeftShift);
     pc.KeyDown(ScanC);
@@ -254,7 +293,6 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
     EXPECT_TRUE(wasInCall);
     EXPECT_FALSE(pc.ExpandedMemory().InCall());
     EXPECT_GE(clocks, 6u * 65536);
-    pc.SetEmsBusyTicks(0);
     ASSERT_TRUE(pc.Key("Esc"));
     ASSERT_TRUE(pc.Settle());
     ASSERT_TRUE(pc.Key("x"));
@@ -297,7 +335,7 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, at most 6 KiB); the calculator works wherever the body is, and
+// stays, 6.5 KiB, at most 7); the calculator works wherever the body is, and
 // unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
@@ -317,7 +355,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 6u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -339,14 +377,16 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 }
 
 // A driver that refuses to save the mapping or to map the body when the
-// hot key comes: no pop-up, a short low beep, the interrupted program's
-// pages and mapping as they were; once the driver works again, so does
-// the hot key.
+// hot key comes: no pop-up, a short low beep (as long with the BIOS's timer
+// in mode 2 as in mode 3), the interrupted program's pages and mapping as
+// they were; once the driver works again, so does the hot key.
 TEST(ResidentOnEmulatedPc, RefusedMappingMeansNoPopup)
 {
-    for (uint8_t function : {uint8_t(0x4F), uint8_t(0x50)}) {
-        SCOPED_TRACE(function);
-        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+    for (auto [function, timerMode] : {std::pair{0x4F, 3}, {0x50, 3}, {0x50, 2}}) {
+        SCOPED_TRACE(testing::Message() << "function " << function << ", timer mode " << timerMode);
+        emu::PcConfig config = WithEms(emu::EmsKind::Lim40);
+        config.machine.timerMode = uint8_t(timerMode);
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
         ASSERT_TRUE(pc.RunCommand("emsuser"));
@@ -459,7 +499,9 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
         EXPECT_GT(pc.Stats(0x10).calls, 0u);   // the menu drew
         for (int r : ranges) count[withEms] += pc.RangeCount(r);
         if (withEms) {
-            EXPECT_EQ(pc.Stats(0x67).calls, 3u);   // 4F00h, 50h, 4F01h
+            // 4F00h for each of the four frame pages, 50h; 50h unmapping,
+            // 4F01h for each page
+            EXPECT_EQ(pc.Stats(0x67).calls, 10u);
             ems = pc.Stats(0x67).instructions;
         }
     }
@@ -468,7 +510,10 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
            "interrupt 67h up to the driver)\n", (unsigned long long)added, (unsigned long long)(count[1] - count[0]),
            (unsigned long long)ems);
     EXPECT_GT(count[1], count[0]);
-    EXPECT_LT(added, 600u);
+    // One record a page, so that a page that would come back as ours stays
+    // unmapped: about 1,600 instructions (520 with one record for all four
+    // pages and no unmapping), against millions for drawing the menu.
+    EXPECT_LT(added, 2000u);
 }
 
 // ORBISTRAND /U from the prompt unloads the resident copy outside any
@@ -508,8 +553,103 @@ TEST(ResidentOnEmulatedPc, RefusalsAtStartUpFallToTheNextTier)
         pc.Key("Enter");
         pc.Ticks(2);
         EXPECT_EQ(pc.Text(9, 17, 6), "a = 42");
-        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 1u : 0u);   // no mapping at pop-up time
+        // No mapping at pop-up time; at start-up a refused mapping is
+        // followed by the unmapping that clears what the driver may have
+        // mapped before it refused.
+        EXPECT_EQ(pc.ExpandedMemory().Calls(0x50), function == 0x50 ? 2u : 0u);
         pc.Key("Esc");
         pc.Key("Esc");
     }
+}
+
+// A program that freed its EMS pages without unmapping them leaves freed
+// pages in the frame; the mapping ORBISTRAND saves names them, and the
+// driver refuses to put it back (A3h). After loading and after a pop-up the
+// frame shows none of ORBISTRAND's pages all the same: they are unmapped.
+TEST(ResidentOnEmulatedPc, FrameShowsNoneOfOurPagesOutsideAPopup)
+{
+    for (bool careless : {false, true}) {
+        SCOPED_TRACE(careless ? "after EMSCARE L" : "on a frame nobody used");
+        emu::Pc pc(WithEms(emu::EmsKind::Lim40));
+        ASSERT_TRUE(pc.Boot());
+        if (careless) {
+            ASSERT_TRUE(pc.RunCommand("emscare l"));
+        }
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        ASSERT_EQ(pc.ExpandedMemory().OpenHandles(), 2);   // the system's, ours
+        auto ours = [&] {
+            int n = 0;
+            for (int p = 0; p < emu::EmsPhysicalPages; ++p) {
+                emu::EmsMapping m = pc.ExpandedMemory().Mapping(p);
+                n += m.handle != emu::EmsUnmapped && !m.freed;
+            }
+            return n;
+        };
+        EXPECT_EQ(ours(), 0) << "after loading";
+        pc.HotKey();
+        pc.Key("Esc");
+        pc.Ticks(2);
+        EXPECT_EQ(ours(), 0) << "after a pop-up";
+    }
+}
+
+// The BIOS toggles its insert state (bit 7 of 0040:0017) at each Ins; an Ins
+// pressed in the editor is the pop-up's, so the interrupted program finds the
+// state as it left it, during the pop-up and after it, grey key or keypad's.
+TEST(ResidentOnEmulatedPc, InsInThePopupLeavesTheBiosInsertState)
+{
+    for (const char* ins : {"Ins", "KP0"}) {
+        SCOPED_TRACE(ins);
+        emu::Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        pc.Key(ins);   // at the prompt the key is the prompt's: the state turns over
+        uint8_t before = pc.GetMachine().Bda8(0x17) & 0x80;
+        EXPECT_EQ(before, 0x80);
+        pc.HotKey();
+        pc.Key("c");
+        pc.Key("Enter");
+        pc.Type("12");
+        pc.Key("Left");
+        pc.Key(ins);
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
+        pc.Type("3");
+        pc.Key("Enter");
+        EXPECT_EQ(pc.Text(9, 15, 9), "► a = 13 ");
+        pc.Key("Esc");
+        pc.Key("Esc");
+        EXPECT_EQ(pc.GetMachine().Bda8(0x17) & 0x80, before);
+    }
+}
+
+// The copy in an XMS upper block, a slow XMS driver in front of the real
+// one (SLOWXMS, loaded first, so that ORBISTRAND calls it too), and a
+// program inside a long call of it when a timer tick starts the pop-up: the
+// unload asked for there must not enter the driver again (its function
+// 11h). The block goes back at DOS's next idle call, at the prompt.
+TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
+{
+    emu::PcConfig config;
+    config.machine.upper = emu::UpperMemory::Xms;
+    config.machine.upperParagraphs = 0x1400;
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("slowxms"));
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
+    pc.Type("slowxms b 40");   // 80 ticks inside the driver
+    pc.KeyDown(0x1C);
+    pc.KeyUp(0x1C);
+    ASSERT_TRUE(pc.RunClocks(8 * 65536));
+    pc.HotKey();
+    for (int i = 0; i < 80 && pc.Text(1, 10, 1) != "╒"; ++i) ASSERT_TRUE(pc.RunClocks(65536 / 4));
+    ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+    pc.Key("d");
+    pc.Key("y");
+    for (int i = 0; i < 120 && !pc.AtPrompt(); ++i) ASSERT_TRUE(pc.RunClocks(65536));
+    ASSERT_TRUE(pc.Settle());
+    EXPECT_NE(pc.ScreenText().find("SLOWXMS re-entered 0 times"), std::string::npos) << pc.ScreenText();
+    EXPECT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 0u) << "the block did not go back at the prompt";
+    ASSERT_TRUE(pc.RunCommand("statechk hooks"));
+    EXPECT_NE(pc.ScreenText().find("STATECHK hooks: none."), std::string::npos) << pc.ScreenText();
 }

@@ -37,7 +37,25 @@ TEST_F(KeyboardSpeaker, KeysComeAsWordsOrAsCharactersWithExtendedKeysSplit)
     EXPECT_EQ(ReadKeyChar(), 0x1B);
 }
 
-TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
+// The same lengths whichever mode the BIOS left timer channel 0 in: 3 (the
+// count steps by 2 a clock) or 2 (by 1, as SeaBIOS leaves it), and also
+// when a program has set mode 3 with the spare control code 7.
+struct TimedPause : KeyboardSpeaker, ::testing::WithParamInterface<uint8_t> {
+    void SetUp() override
+    {
+        emu::MachineConfig config;
+        config.timerMode = GetParam() == 2 ? 2 : 3;
+        M().Reset(config);
+        if (GetParam() == 7) {
+            M().PortOut(0x43, 0x3E);   // channel 0, LSB then MSB, mode 7, divisor 65536
+            M().PortOut(0x40, 0);
+            M().PortOut(0x40, 0);
+        }
+        InitConsole();
+    }
+};
+
+TEST_P(TimedPause, ToneAndPauseAreTimedByTheTimer)
 {
     uint64_t start = M().Clock();
     ToneOn(659);
@@ -51,15 +69,23 @@ TEST_F(KeyboardSpeaker, ToneAndPauseAreTimedByTheTimer)
     EXPECT_GE(elapsed, 200u * 1193182 / 1000);
     EXPECT_LT(elapsed, 201u * 1193182 / 1000);
 
-    ToneOn(669);
-    PauseMs(500);
-    ToneOff();
+    // Longer than a whole period of the count (55 ms), and shorter than one
+    // wrap of it.
+    for (uint16_t ms : {500, 220, 10}) {
+        M().ClearTones();
+        Beep(669, ms);
+        ASSERT_EQ(M().Tones().size(), 1u) << ms;
+        EXPECT_EQ(M().Tones()[0], (emu::Tone{669, ms}));
+    }
+    M().ClearTones();
     ToneOn(18);   // too low for a 16-bit divisor: nothing sounds
     PauseMs(10);
     ToneOff();
-    ASSERT_EQ(M().Tones().size(), 2u);
-    EXPECT_EQ(M().Tones()[1], (emu::Tone{669, 500}));
+    EXPECT_TRUE(M().Tones().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Channel0Modes, TimedPause, ::testing::Values(uint8_t(3), uint8_t(2), uint8_t(7)),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
 TEST_F(KeyboardSpeaker, BellInTheTextSoundsTheSpeaker)
 {

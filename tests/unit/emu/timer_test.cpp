@@ -34,6 +34,26 @@ TEST(Timer, Channel0CountsDownByTwoInModeThree)
     EXPECT_EQ(ReadCount(m, 0x40), 65536 - 10);
 }
 
+// SeaBIOS leaves channel 0 in mode 2: the count goes down by 1 a clock,
+// from 65536 (read as 0) to 1, once a period, and the ticks come as often.
+TEST(Timer, Channel0LeftInModeTwoCountsDownByOne)
+{
+    Machine m;
+    emu::MachineConfig config;
+    config.timerMode = 2;
+    m.Reset(config);
+    m.AttachCpu(true);
+    m.AdvanceClock(100);
+    EXPECT_EQ(LatchChannel0(m), uint16_t(65536 - 100));
+    m.AdvanceClock(65536 - 100 - 1);
+    EXPECT_EQ(LatchChannel0(m), 1);
+    m.AdvanceClock(1);
+    EXPECT_EQ(LatchChannel0(m), 0);   // reloaded: 65536
+    EXPECT_EQ(m.PendingIrqVector(), 0x08);
+    m.PortOut(0x43, 0xE2);   // read-back: the status of channel 0 only
+    EXPECT_EQ(m.PortIn(0x40) & 0x0E, 0x04);   // mode 2
+}
+
 TEST(Timer, ReadBackCommandLatchesCountAndStatus)
 {
     Machine m;

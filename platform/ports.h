@@ -1,0 +1,21 @@
+/* The PC's I/O ports that the program touches, by device. Plain #defines
+ * only: the assembler includes this file too. */
+#ifndef ORBIS_PLATFORM_PORTS_H
+#define ORBIS_PLATFORM_PORTS_H
+
+/* The two 8259 interrupt controllers: IRQ 0-7 on the first, 8-15 on the
+ * second, cascaded on IRQ 2. */
+#define PIC1_COMMAND 0x20
+#define PIC2_COMMAND 0xA0
+#define PIC_EOI 0x20          /* OCW2: non-specific end of interrupt */
+#define PIC_READ_IRR 0x0A     /* OCW3: the command port reads the request register (the BIOS's choice) */
+#define PIC_READ_ISR 0x0B     /* OCW3: ... the in-service register */
+#define PIC_TIMER_LINE 0x01   /* IRQ 0's bit */
+
+/* The keyboard controller's data port, and port B of the 8255/its
+ * successors (bit 7 acknowledges a keyboard byte on the PC/XT, bits 0-1
+ * gate timer 2 onto the speaker). */
+#define KBC_DATA 0x60
+#define PORT_B 0x61
+
+#endif
