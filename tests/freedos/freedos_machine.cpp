@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/dosbox/driver/process.h"
@@ -51,7 +52,8 @@ constexpr QKey QKeys[0x59] = {
 };
 
 constexpr int QmpBoundMs = 10000;    // QEMU's socket after the start
-constexpr int BootBoundMs = 60000;   // the prompt after the start (about 1-3 s)
+constexpr int BootBoundMs = 20000;   // the prompt after the start (about 1-3 s)
+constexpr int BootAttempts = 2;
 
 bool ReadFile(const std::string& path, size_t size, std::vector<uint8_t>* out, std::string* error)
 {
@@ -72,11 +74,31 @@ bool FreeDosMachine::Start(const MachineOptions& options, std::string* error)
     options_ = options;
     if (!dosbox::MakeWorkDir("/tmp/orbis-freedos-XXXXXX", &workDir_, error)) return false;
     memFile_ = workDir_ + "/guest-memory.bin";
-    std::string floppy = workDir_ + "/A.IMG", disk = workDir_ + "/C.IMG", socket = workDir_ + "/qmp.sock";
-    if (!MakeBootFloppy(options.freedosDir, *options.setup, workDir_, floppy, error) ||
-        !MakeHardDisk(options.comDir, workDir_, disk, error))
-        return false;
     long long start = NowMs();
+    // The FreeDOS kernel now and then stops for good in its disk set-up
+    // ("- InitDisk") on a loaded host, before any of our files is read: a
+    // boot that has not reached the prompt in BootBoundMs (1-3 s as a rule)
+    // is tried once more on fresh disks, and the note says so.
+    for (int attempt = 1;; ++attempt) {
+        if (Boot(error)) break;
+        if (attempt == BootAttempts || qemu_ < 0) return false;
+        notes_ += "boot " + std::to_string(attempt) + " failed, booted again: " + *error + "\n";
+        dosbox::KillGroup(qemu_);
+        qemu_ = -1;
+    }
+    if (options_.verbose)
+        printf("FreeDOS (%s) at its prompt after %.1f s\n", MachineName(*options.setup).c_str(),
+               double(NowMs() - start) / 1000);
+    return true;
+}
+
+bool FreeDosMachine::Boot(std::string* error)
+{
+    std::string floppy = workDir_ + "/A.IMG", disk = workDir_ + "/C.IMG", socket = workDir_ + "/qmp.sock";
+    unlink(socket.c_str());
+    if (!MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error) ||
+        !MakeHardDisk(options_.comDir, workDir_, disk, error))
+        return false;
     // kbd-throttle: the keyboard controller keeps a byte in its output
     // buffer until the next one could have come down the keyboard's line,
     // as a real 8042 does. Without it QEMU hands out the next byte of its
@@ -97,11 +119,7 @@ bool FreeDosMachine::Start(const MachineOptions& options, std::string* error)
         Running(error);
         return false;
     }
-    if (!AwaitClearPrompt(BootBoundMs, error)) return false;
-    if (options_.verbose)
-        printf("FreeDOS (%s) at its prompt after %.1f s\n", MachineName(*options.setup).c_str(),
-               double(NowMs() - start) / 1000);
-    return true;
+    return AwaitClearPrompt(BootBoundMs, error);
 }
 
 void FreeDosMachine::Stop()
@@ -197,6 +215,27 @@ bool FreeDosMachine::SettleAfterKeys(std::string* error)
     return Settle(error);
 }
 
+bool FreeDosMachine::SettleAfterCommand(std::string* error)
+{
+    GuestScreen now;
+    if (!Read(&now, error)) return false;
+    uint32_t sent = now.Ticks();
+    long long deadline = NowMs() + ChangeBoundMs;
+    while (now.Still(screen_) && TicksSince(sent, now.Ticks()) < uint32_t(ChangeTicks) && NowMs() < deadline) {
+        SleepMs(PollMs);
+        if (!Read(&now, error)) return false;
+    }
+    if (now.video == screen_.video) {
+        GuestScreen newLine = now;
+        deadline = NowMs() + CommandBoundMs;
+        while (now.Still(newLine) && NowMs() < deadline) {
+            SleepMs(PollMs);
+            if (!Read(&now, error)) return false;
+        }
+    }
+    return Settle(error);
+}
+
 bool FreeDosMachine::AwaitTicks(int n, std::string* error)
 {
     GuestScreen now;
@@ -215,19 +254,27 @@ bool FreeDosMachine::AwaitTicks(int n, std::string* error)
     return true;
 }
 
-bool FreeDosMachine::AwaitKeysStored(const GuestScreen& before, int keys, std::string* error)
+bool FreeDosMachine::ReadBda(std::vector<uint8_t>* bda, std::string* error)
 {
-    GuestScreen now;
-    if (!Read(&now, error)) return false;
-    uint32_t sent = now.Ticks();
-    long long deadline = NowMs() + ChangeBoundMs;
-    uint16_t start = before.Bda16(bda::KeyBufferStart), end = before.Bda16(bda::KeyBufferEnd);
-    while (KeysStored(before.KeyTail(), now.KeyTail(), start, end) < keys &&
-           TicksSince(sent, now.Ticks()) < uint32_t(ChangeTicks) && NowMs() < deadline) {
-        SleepMs(PollMs);
-        if (!Read(&now, error)) return false;
+    if (!qmp_.SavePhysical(BdaAddress, BdaSize, memFile_, error) || !ReadFile(memFile_, BdaSize, bda, error)) {
+        Running(error);
+        return false;
     }
     return true;
+}
+
+bool FreeDosMachine::AwaitBdaChange(const std::vector<uint8_t>& before, uint16_t offset, uint16_t mask,
+                                    std::string* error)
+{
+    auto word = [offset](const std::vector<uint8_t>& b) { return uint16_t(b[offset] | b[offset + 1u] << 8); };
+    long long deadline = NowMs() + KeyTakenBoundMs;
+    std::vector<uint8_t> now;
+    do {
+        if (!ReadBda(&now, error)) return false;
+        if ((word(now) ^ word(before)) & mask) return true;
+        SleepMs(1);
+    } while (NowMs() < deadline);
+    return true;   // a key the guest did not store (a full buffer): the screen checks tell
 }
 
 bool FreeDosMachine::AwaitClearPrompt(int boundMs, std::string* error)

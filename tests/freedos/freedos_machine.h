@@ -15,6 +15,7 @@
 #pragma once
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "tests/freedos/guest_screen.h"
 #include "tests/freedos/qmp.h"
@@ -52,12 +53,21 @@ public:
     // most ChangeTicks of the guest's clock: a key may change nothing),
     // then settles.
     bool SettleAfterKeys(std::string* error);
+    // After the Enter of a command line: as SettleAfterKeys, but when the
+    // first change is only the Enter's new line (the cells as before, the
+    // cursor moved), waits for what comes next (at most CommandBoundMs)
+    // before it settles: between the Enter and the program's first disk
+    // read or output, the shell works on the CPU alone, long enough on a
+    // loaded host for a screen to look settled.
+    bool SettleAfterCommand(std::string* error);
     // Waits until the BIOS tick count has advanced by `n`.
     bool AwaitTicks(int n, std::string* error);
-    // Waits until INT 9 has stored `keys` more keys in the BIOS keyboard
-    // buffer than `before` showed (at most ChangeTicks); false only when
-    // the guest could not be read.
-    bool AwaitKeysStored(const GuestScreen& before, int keys, std::string* error);
+    // The BIOS data area alone, as it is now.
+    bool ReadBda(std::vector<uint8_t>* bda, std::string* error);
+    // Waits until the BIOS data area differs from `before` at `offset`
+    // under `mask` (a shift key's flag, the keyboard buffer's tail), at most
+    // KeyTakenBoundMs; false only when the guest could not be read.
+    bool AwaitBdaChange(const std::vector<uint8_t>& before, uint16_t offset, uint16_t mask, std::string* error);
     // Waits for the prompt C:\> alone on row 2 of a clear screen with the
     // cursor behind it, at most `boundMs`.
     bool AwaitClearPrompt(int boundMs, std::string* error);
@@ -67,6 +77,8 @@ public:
     std::string Notes() const;
 
 private:
+    // Makes the disks afresh, starts QEMU and waits for the prompt.
+    bool Boot(std::string* error);
     bool Running(std::string* error);
 
     MachineOptions options_;
@@ -79,12 +91,14 @@ private:
 
 // The settling measures, in ticks of the guest's timer (18.2 a second) and ms.
 constexpr int QuietTicks = 4;        // unchanged over this many ticks: settled
-constexpr int QuietMinMs = 150;      // and at least this long on the host
+constexpr int QuietMinMs = 250;      // and at least this long on the host
 constexpr int ChangeTicks = 12;      // how long keys may take to change the screen
 constexpr int ChangeBoundMs = 4000;  // the same on the host, should the guest's timer stop
+constexpr int CommandBoundMs = 5000; // the shell's first sign after a command line's Enter
 constexpr int FrozenMs = 3000;       // a tick count standing still this long: the guest hangs
 constexpr int SettleBoundMs = 20000; // a screen that has not settled by then fails the step
 constexpr int PollMs = 10;           // between two reads of the guest
+constexpr int KeyTakenBoundMs = 400; // how long the guest's INT 9 may take over a key
 constexpr int KeyGapMs = 5;          // after each key event (0-2 ms lost shifted letters)
 
 } // namespace freedos

@@ -81,6 +81,8 @@ bool RunFile(const Options& o, const std::string& file)
         log += file + ": FreeDOS driver: " + target.Trouble() + "\n";
         ok = false;
     }
+    // A boot tried again, or what QEMU wrote, even when the file passed.
+    if (ok && !target.Machine().Notes().empty()) log += file + ": notes:\n" + target.Machine().Notes();
     fputs(log.c_str(), ok ? stdout : stderr);
     return ok;
 }

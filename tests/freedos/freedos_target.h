@@ -1,9 +1,9 @@
 // FreeDOS under QEMU as a target of the scenario runner. Key events are
 // queued and go out when the scenario waits for the screen (Settle), each
-// on its own 5 ms after the one before; typed text goes out a few keys at a
-// time, each group once the guest's INT 9 has stored the one before, so
-// that QEMU's small keyboard queue never overflows while the host keeps
-// the guest waiting. The exit code is asked of FreeCOM's IF ERRORLEVEL, as
+// on its own, 5 ms after the one before and, where the BIOS data area shows
+// it, once the guest's INT 9 has taken the one before: a shift key's flag,
+// a key stored in the keyboard buffer. So no byte waits behind another in
+// QEMU's keyboard queue while a handler reads port 60h. The exit code is asked of FreeCOM's IF ERRORLEVEL, as
 // in DOSBox. QEMU's PC speaker cannot be listened to from outside, and the
 // machine is the setup's: the steps that need other things are refused by
 // name (Refusal) before the scenario starts.
@@ -46,13 +46,16 @@ private:
         uint8_t scan;
         bool extended, down;
     };
-    // Sends the queued events; false (and trouble kept) when one failed.
+    // Sends the queued events, each once the guest has taken the one before
+    // where the BIOS shows it; false (and trouble kept) when one failed.
     bool SendQueued();
+    bool SendEvent(const KeyEvent& e, std::string* error);
     void Fail(const std::string& why);
 
     MachineOptions options_;
     FreeDosMachine machine_;
     std::vector<KeyEvent> pending_;
+    uint8_t held_ = 0;   // the modifier keys down (scenario::Modifier bits)
     std::string trouble_;
 };
 

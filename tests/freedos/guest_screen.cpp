@@ -32,12 +32,4 @@ bool GuestScreen::SameView(const GuestScreen& o) const
            Bda16(bda::CursorEndLine) == o.Bda16(bda::CursorEndLine);
 }
 
-int KeysStored(uint16_t before, uint16_t after, uint16_t start, uint16_t end)
-{
-    int size = end > start ? end - start : 32;   // the standard buffer when the fields are unset
-    int moved = (int(after) - int(before)) % size;
-    if (moved < 0) moved += size;
-    return moved / 2;
-}
-
 } // namespace freedos

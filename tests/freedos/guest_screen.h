@@ -21,8 +21,6 @@ constexpr uint16_t CursorEndLine = 0x60;    // byte
 constexpr uint16_t CursorStartLine = 0x61;  // byte; bit 5 hides the cursor
 constexpr uint16_t ActivePage = 0x62;       // byte
 constexpr uint16_t TickCount = 0x6C;        // dword, 18.2 a second since midnight
-constexpr uint16_t KeyBufferStart = 0x80;   // word: the buffer's first byte
-constexpr uint16_t KeyBufferEnd = 0x82;     // word: one past its last byte
 constexpr uint16_t RowsMinusOne = 0x84;     // byte (EGA and later)
 } // namespace bda
 
@@ -55,9 +53,5 @@ struct GuestScreen {
     // that the driver could see.
     bool Still(const GuestScreen& o) const { return SameView(o) && diskOperations == o.diskOperations; }
 };
-
-// How many keys INT 9 stored between two tails of the keyboard buffer that
-// runs from `start` to `end` (BIOS data area offsets), wrapping around.
-int KeysStored(uint16_t before, uint16_t after, uint16_t start, uint16_t end);
 
 } // namespace freedos

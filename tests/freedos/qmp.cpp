@@ -29,6 +29,8 @@ bool Qmp::Connect(const std::string& path, int boundMs, std::string* error)
         return false;
     }
     memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    if (fd_ >= 0) close(fd_);
+    buffered_.clear();
     long long deadline = NowMs() + boundMs;
     for (;;) {
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

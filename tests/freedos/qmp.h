@@ -14,7 +14,7 @@ public:
     Qmp& operator=(const Qmp&) = delete;
     ~Qmp();
 
-    // Connects to the socket QEMU listens on (waiting up to `boundMs` for it
+    // Connects to the socket QEMU listens on (closing any earlier connection) (waiting up to `boundMs` for it
     // to appear), reads the greeting and leaves negotiation mode.
     bool Connect(const std::string& path, int boundMs, std::string* error);
     // Sends one command ({"execute": ...}) and waits for its answer, at most
