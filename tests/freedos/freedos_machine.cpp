@@ -53,7 +53,7 @@ constexpr QKey QKeys[0x59] = {
 
 constexpr int QmpBoundMs = 10000;    // QEMU's socket after the start
 constexpr int BootBoundMs = 20000;   // the prompt after the start (about 1-3 s)
-constexpr int BootAttempts = 2;
+constexpr int BootAttempts = 3;
 
 bool ReadFile(const std::string& path, size_t size, std::vector<uint8_t>* out, std::string* error)
 {
@@ -75,10 +75,8 @@ bool FreeDosMachine::Start(const MachineOptions& options, std::string* error)
     if (!dosbox::MakeWorkDir("/tmp/orbis-freedos-XXXXXX", &workDir_, error)) return false;
     memFile_ = workDir_ + "/guest-memory.bin";
     long long start = NowMs();
-    // The FreeDOS kernel now and then stops for good in its disk set-up
-    // ("- InitDisk") on a loaded host, before any of our files is read: a
-    // boot that has not reached the prompt in BootBoundMs (1-3 s as a rule)
-    // is tried once more on fresh disks, and the note says so.
+    // A boot that has not reached the prompt in BootBoundMs (1-3 s as a
+    // rule) is tried again on fresh disks, and the note says so.
     for (int attempt = 1;; ++attempt) {
         if (Boot(error)) break;
         if (attempt == BootAttempts || qemu_ < 0) return false;
@@ -99,6 +97,10 @@ bool FreeDosMachine::Boot(std::string* error)
     if (!MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error) ||
         !MakeHardDisk(options_.comDir, workDir_, disk, error))
         return false;
+    // The hard disk on virtio, which SeaBIOS serves through interrupt 13h
+    // as it does an IDE disk: on IDE the FreeDOS kernel's disk set-up
+    // ("- InitDisk") stopped for good in about one boot in four with 40
+    // QEMUs at once on 15 cores, on virtio in none of 120.
     // kbd-throttle: the keyboard controller keeps a byte in its output
     // buffer until the next one could have come down the keyboard's line,
     // as a real 8042 does. Without it QEMU hands out the next byte of its
@@ -106,7 +108,7 @@ bool FreeDosMachine::Boot(std::string* error)
     // reads the port before the BIOS does (ORBISTRAND's, while a shift key
     // is held) takes the BIOS's byte away whenever keys have queued up.
     qemu_ = dosbox::SpawnGroup({"qemu-system-i386", "-m", "16", "-drive", "file=" + floppy + ",if=floppy,format=raw",
-                                "-drive", "file=" + disk + ",if=ide,index=0,media=disk,format=raw", "-boot", "a",
+                                "-drive", "file=" + disk + ",if=virtio,format=raw", "-boot", "a",
                                 "-display", "none", "-nic", "none", "-monitor", "none", "-serial", "none",
                                 "-parallel", "none", "-global", "i8042.kbd-throttle=on", "-qmp",
                                 "unix:" + socket + ",server=on,wait=off"},
