@@ -128,7 +128,11 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
     for (const std::string& n : names) {
         bool known = false;
         for (const char* k : KnownMachines) known |= n == k;
-        if (!known) return "unknown machine \"" + n + "\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x)";
+        if (!known) {
+            std::string list;
+            for (const char* k : KnownMachines) list += std::string(list.empty() ? "" : ", ") + k;
+            return "unknown machine \"" + n + "\" (" + list + ")";
+        }
         for (const std::string& seen : out)
             if (seen == n) return "machine \"" + n + "\" named twice";
         out.push_back(n);
@@ -138,7 +142,10 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[9] = {"emu", "emu:ems", "emu:ems_umb", "emu:umb", "emu:pit2", "dosbox", "dosbox:no_umb", "dosbox:no_ems_umb", "dosbox-x"};
+const char* const KnownMachines[14] = {
+    "emu",     "emu:ems",     "emu:ems_umb", "emu:umb",         "emu:pit2",    "dosbox",     "dosbox:no_umb",
+    "dosbox:no_ems_umb", "dosbox-x", "freedos", "freedos:xms", "freedos:ems_umb", "freedos:umb", "freedos:ems",
+};
 
 bool Scenario::RunsOn(const std::string& machine) const
 {

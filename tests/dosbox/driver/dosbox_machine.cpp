@@ -84,7 +84,7 @@ bool DosboxMachine::AwaitClearPrompt(int boundMs, std::string* error)
 bool DosboxMachine::PrepareDrive(std::string* error)
 {
     std::string drive = workDir_ + "/c";
-    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, error)) return false;
+    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
     std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }

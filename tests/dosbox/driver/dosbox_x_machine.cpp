@@ -186,7 +186,7 @@ bool DosboxXMachine::AwaitPrompt(int row, std::string* error)
 
 bool DosboxXMachine::PrepareDrive(std::string* error)
 {
-    if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, error)) return false;
+    if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
     std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory, options_.expandedMemory);
     return true;
 }

@@ -35,7 +35,7 @@ char scratch[256];
 
 void OnFatalSignal(int sig)
 {
-    static const char overrun[] = "dosbox: the scenario ran past its time limit\n";
+    static const char overrun[] = "driver: the scenario ran past its time limit\n";
     if (sig == SIGALRM) {
         ssize_t ignored = write(2, overrun, sizeof overrun - 1);
         (void)ignored;
@@ -61,7 +61,7 @@ void OnFatalSignal(int sig)
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
-    fprintf(stderr, "dosbox: cannot start %s: %s\n", args[0], strerror(errno));
+    fprintf(stderr, "driver: cannot start %s: %s\n", args[0], strerror(errno));
     _exit(127);
 }
 

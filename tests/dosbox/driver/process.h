@@ -1,4 +1,5 @@
-// Child processes of the DOSBox driver: Xvfb, DOSBox and the X tools.
+// Child processes of the emulators' drivers: Xvfb, DOSBox and the X tools,
+// node with DOSBox-X, QEMU and mtools.
 //
 // Every child runs in a process group of its own and dies with the driver
 // (PR_SET_PDEATHSIG), and the groups still running are killed on every way

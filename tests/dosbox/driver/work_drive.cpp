@@ -41,12 +41,13 @@ void RemoveWorkDir(std::string* dir)
     SetScratchFolder("");
 }
 
-bool CopyComFiles(const std::string& comDir, const std::string& drive,
-                  const std::vector<std::string>& programNames, std::string* error)
+bool CopyComFiles(const std::string& comDir, const std::string& drive, const std::vector<std::string>& programNames,
+                  const std::vector<std::string>& needed, std::string* error)
 {
     std::error_code ec;
     fs::create_directory(drive, ec);
-    bool program = false, glyphs = false;
+    bool program = false;
+    std::vector<std::string> copied;
     for (auto& entry : fs::directory_iterator(comDir, ec)) {
         std::string name = entry.path().filename().string();
         if (name.size() < 5 || name.substr(name.size() - 4) != ".COM") continue;
@@ -56,12 +57,17 @@ bool CopyComFiles(const std::string& comDir, const std::string& drive,
             return false;
         }
         program |= std::find(programNames.begin(), programNames.end(), name) != programNames.end();
-        glyphs |= name == "GLYPHS.COM";
+        copied.push_back(name);
     }
-    if (!program || !glyphs) {
-        *error = std::string("no ") + (program ? "GLYPHS.COM" : programNames.front()) + " in " + comDir;
+    if (!program) {
+        *error = "no " + programNames.front() + " in " + comDir;
         return false;
     }
+    for (const std::string& name : needed)
+        if (std::find(copied.begin(), copied.end(), name) == copied.end()) {
+            *error = "no " + name + " in " + comDir;
+            return false;
+        }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The emulator's work folder in /tmp and its drive C: the folder c inside
 // it, holding the build's .COM files under their DOS 8.3 names. The same
-// for DOSBox and DOSBox-X.
+// for DOSBox and DOSBox-X; FreeDOS's driver copies that folder onto a hard
+// disk image.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ bool MakeWorkDir(std::string pattern, std::string* dir, std::string* error);
 void RemoveWorkDir(std::string* dir);
 
 // Copies every .COM file of `comDir` into `drive`; fails when none of
-// `programNames` is among them, or no GLYPHS.COM.
-bool CopyComFiles(const std::string& comDir, const std::string& drive,
-                  const std::vector<std::string>& programNames, std::string* error);
+// `programNames` is among them, or one of `needed` is missing.
+bool CopyComFiles(const std::string& comDir, const std::string& drive, const std::vector<std::string>& programNames,
+                  const std::vector<std::string>& needed, std::string* error);
 
 } // namespace dosbox
