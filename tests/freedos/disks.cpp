@@ -73,16 +73,19 @@ void MasterBootRecord(uint8_t mbr[512])
     mbr[511] = 0xAA;
 }
 
+bool CopyFloppy(const std::string& from, const std::string& image, std::string* error)
+{
+    std::error_code ec;
+    fs::copy_file(from, image, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write, ec);
+    if (ec) *error = "cannot copy " + from + ": " + ec.message();
+    return !ec;
+}
+
 bool MakeBootFloppy(const std::string& freedosDir, const Setup& setup, const std::string& workDir,
                     const std::string& image, std::string* error)
 {
-    std::error_code ec;
-    fs::copy_file(freedosDir + "/FREEDOS.IMG", image, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write, ec);
-    if (ec) {
-        *error = "cannot copy " + freedosDir + "/FREEDOS.IMG: " + ec.message();
-        return false;
-    }
+    if (!CopyFloppy(freedosDir + "/FREEDOS.IMG", image, error)) return false;
     std::string config = workDir + "/CONFIG.SYS", autoexec = workDir + "/AUTOEXEC.BAT";
     if (!WriteFile(config, ConfigSys(setup), error) || !WriteFile(autoexec, AutoexecBat(), error)) return false;
     std::vector<std::string> argv{"mcopy", "-o", "-i", image, config, autoexec};

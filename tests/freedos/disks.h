@@ -24,6 +24,8 @@ void MasterBootRecord(uint8_t mbr[512]);
 
 // Copies `freedosDir`/FREEDOS.IMG to `image` and writes the setup's
 // CONFIG.SYS, AUTOEXEC.BAT and managers onto it.
+// A copy of a floppy image, writable, for one run.
+bool CopyFloppy(const std::string& from, const std::string& image, std::string* error);
 bool MakeBootFloppy(const std::string& freedosDir, const Setup& setup, const std::string& workDir,
                     const std::string& image, std::string* error);
 

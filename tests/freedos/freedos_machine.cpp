@@ -94,9 +94,9 @@ bool FreeDosMachine::Boot(std::string* error)
 {
     std::string floppy = workDir_ + "/A.IMG", disk = workDir_ + "/C.IMG", socket = workDir_ + "/qmp.sock";
     unlink(socket.c_str());
-    if (!MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error) ||
-        !MakeHardDisk(options_.comDir, workDir_, disk, error))
-        return false;
+    bool made = options_.floppy.empty() ? MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error)
+                                        : CopyFloppy(options_.floppy, floppy, error);
+    if (!made || !MakeHardDisk(options_.comDir, workDir_, disk, error)) return false;
     // The hard disk on virtio, which SeaBIOS serves through interrupt 13h
     // as it does an IDE disk: on IDE the FreeDOS kernel's disk set-up
     // ("- InitDisk") stopped for good in about one boot in four with 40
@@ -121,7 +121,24 @@ bool FreeDosMachine::Boot(std::string* error)
         Running(error);
         return false;
     }
-    return AwaitClearPrompt(BootBoundMs, error);
+    return options_.floppy.empty() ? AwaitClearPrompt(BootBoundMs, error) : AwaitPrompt(BootBoundMs, error);
+}
+
+// A floppy's own start: its AUTOEXEC.BAT has run when the screen has
+// settled with the cursor behind a prompt ("A:\>").
+bool FreeDosMachine::AwaitPrompt(int boundMs, std::string* error)
+{
+    long long deadline = NowMs() + boundMs;
+    for (;;) {
+        if (!Settle(error)) return false;
+        scenario::ScreenImage img = screen_.Image();
+        std::string row = img.RowText(img.cursorRow);
+        if (img.cursorCol == 5 && row.compare(1, 3, ":\\>") == 0) return true;
+        if (NowMs() > deadline) {
+            *error = "no prompt within " + std::to_string(boundMs) + " ms:\n" + img.Render();
+            return false;
+        }
+    }
 }
 
 void FreeDosMachine::Stop()

@@ -27,6 +27,9 @@ struct MachineOptions {
     std::string comDir;       // the build folder: ORBISTRA.COM and the fixtures
     std::string freedosDir;   // FREEDOS.IMG, HIMEMX.EXE, JEMM386.EXE
     const Setup* setup = nullptr;
+    // A boot floppy of its own, booted as it is (the release's): the start
+    // is then its settled screen with a prompt, not a clear C:\> screen.
+    std::string floppy;
     bool verbose = false;
 };
 
@@ -70,6 +73,7 @@ public:
     bool AwaitBdaChange(const std::vector<uint8_t>& before, uint16_t offset, uint16_t mask, std::string* error);
     // Waits for the prompt C:\> alone on row 2 of a clear screen with the
     // cursor behind it, at most `boundMs`.
+    bool AwaitPrompt(int boundMs, std::string* error);
     bool AwaitClearPrompt(int boundMs, std::string* error);
 
     const GuestScreen& Screen() const { return screen_; }

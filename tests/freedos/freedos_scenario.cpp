@@ -1,7 +1,10 @@
 // orbis-freedos-scenario: runs scenario files against ORBISTRA.COM on
 // FreeDOS under QEMU (scripts/scenario --freedos [--setup NAME]).
 //
-//   orbis-freedos-scenario [--setup NAME] [--com-dir DIR] [--freedos-dir DIR] [--timeout SECONDS] [-v] FILE...
+//   orbis-freedos-scenario [--setup NAME] [--com-dir DIR] [--freedos-dir DIR] [--floppy IMG] [--timeout SECONDS] [-v] FILE...
+//
+// --floppy boots that floppy as it is (the release's ORBISTRA.IMG), C: as
+// always, and starts at its settled screen with a prompt.
 //
 // Each file gets a QEMU of its own, booted from a copy of the FreeDOS floppy
 // with the setup's CONFIG.SYS (freedos, xms, ems_umb, umb, ems: setups.h)
@@ -40,6 +43,7 @@ bool ParseArgs(int argc, char** argv, Options* o)
         bool more = i + 1 < argc;
         if (a == "--com-dir" && more) o->machine.comDir = argv[++i];
         else if (a == "--freedos-dir" && more) o->machine.freedosDir = argv[++i];
+        else if (a == "--floppy" && more) o->machine.floppy = argv[++i];
         else if (a == "--setup" && more) setup = argv[++i];
         else if (a == "--timeout" && more) o->timeoutSeconds = unsigned(atoi(argv[++i]));
         else if (a == "-v") o->verbose = o->machine.verbose = true;
@@ -96,7 +100,7 @@ int main(int argc, char** argv)
     o.machine.freedosDir = env && *env ? env : ORBIS_FREEDOS_DIR;
     if (!ParseArgs(argc, argv, &o)) {
         fprintf(stderr, "usage: orbis-freedos-scenario [--setup freedos|xms|ems_umb|umb|ems] [--com-dir DIR] "
-                        "[--freedos-dir DIR] [--timeout SECONDS] [-v] FILE...\n");
+                        "[--freedos-dir DIR] [--floppy IMG] [--timeout SECONDS] [-v] FILE...\n");
         return 2;
     }
     bool all = true;
