@@ -1,4 +1,4 @@
-/* The body's side of its boundary with the kernel (resident/handlers.S).
+/* The body's side of its boundary with the kernel (resident/kernel_gate.S, resident/popup_switch.S).
  *
  * The body (the pop-up's code, data and stack) may run in a segment of its
  * own, in expanded memory, with the kernel's code and data out of reach of

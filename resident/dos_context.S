@@ -7,7 +7,7 @@
  * Assembly, as the context switch around it: these are some thirty DOS
  * calls, and the kernel, which holds them, has to stay small. Both are
  * called near with a 32-bit return address, with DS = ES = CS (from
- * handlers.S and from C++), and keep every register C++ expects kept.
+ * popup_switch.S and from C++), and keep every register C++ expects kept.
  */
     .code16
     .text
@@ -138,6 +138,19 @@ MarkCriticalError:
     pushw   %ds
     popw    %es
 1:  ret
+
+/* In force while a DOS pop-up runs (SwitchInDosContext sets them): a
+ * critical error fails the DOS call (DOS 3 and later) or is ignored
+ * (DOS 2.x, which knows no failing); Ctrl-Break and Ctrl-C do nothing. */
+    .globl CriticalErrorHandler, IretHandler
+CriticalErrorHandler:
+    movb    $3, %al
+    cmpb    $0, %cs:DosThreeOrLater
+    jne     1f
+    movb    $0, %al
+1:
+IretHandler:
+    iret
 
     .section .rodata.dos_context, "a"
 /* The vectors switched, in the order they are saved and put back. */

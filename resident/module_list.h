@@ -18,7 +18,7 @@ struct ModuleRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(ModuleRecord) == MODULE_RECORD_SIZE, "the shared record format is 18 bytes");
-static_assert(offsetof(ModuleRecord, Prev) == MODULE_PREV, "handlers.S clears Prev at the offset of layout.h");
+static_assert(offsetof(ModuleRecord, Prev) == MODULE_PREV, "the key-service hook clears Prev at the offset of layout.h");
 
 // This program's record and its flag (1 while linked into the chain); the
 // keyboard-service handler answers queries from them.

@@ -11,7 +11,7 @@
 
 extern "C" uint8_t ResidentFlag;
 // An unload accepted in a pop-up that runs on at DOS's next idle call
-// (lifecycle.cpp); the pop-up's start (handlers.S).
+// (lifecycle.cpp); the pop-up's start (dispatch.S).
 extern "C" uint8_t UnloadDeferred;
 extern "C" uint8_t PopupFromTimer;
 extern uint16_t StartStackSegment;
@@ -58,15 +58,15 @@ static_assert(offsetof(SavedRegisters, AX) == SAVED_AX && offsetof(SavedRegister
                   offsetof(SavedRegisters, BP) == SAVED_BP && offsetof(SavedRegisters, SI) == SAVED_SI &&
                   offsetof(SavedRegisters, DI) == SAVED_DI && offsetof(SavedRegisters, DS) == SAVED_DS &&
                   offsetof(SavedRegisters, ES) == SAVED_ES && offsetof(SavedRegisters, Flags) == SAVED_FLAGS,
-              "handlers.S pushes and reads the words in the order of layout.h");
+              "StartPopup pushes and reads the words in the order of layout.h");
 
 struct ResumePoint {
     uint16_t ss, sp, ip;
 };
 static_assert(offsetof(ResumePoint, ss) == RESUME_SS && offsetof(ResumePoint, sp) == RESUME_SP &&
                   offsetof(ResumePoint, ip) == RESUME_IP,
-              "handlers.S saves and loads ResumeContext at the offsets of layout.h");
+              "popup_switch.S saves and loads ResumeContext at the offsets of layout.h");
 extern "C" ResumePoint ResumeContext;
 
-// Handlers.S: leaves a running pop-up for the interrupted program.
+// popup_switch.S: leaves a running pop-up for the interrupted program.
 extern "C" [[noreturn]] void EmergencyReturn();
