@@ -9,6 +9,7 @@
  * StartPopup with PopupsEnabled cleared and interrupts still off: the test
  * and the claim of the request are one step.
  */
+#include "platform/asm.h"
 #include "platform/ports.h"
 #include "resident/layout.h"
 
@@ -21,7 +22,7 @@
 #define SLOT(field) PopupTable - SLOT_SIZE + field
 
 /* ---- CountDownRequest: one tick of ageing for the pending request ------- */
-CountDownRequest:
+    NEAR16 CountDownRequest
     cmpw    $0, %cs:RequestTicks
     je      1f
     decw    %cs:RequestTicks
@@ -32,6 +33,7 @@ CountDownRequest:
     movb    $0, %cs:SLOT(SLOT_PENDING)(%bx)
     popw    %bx
 1:  ret
+    ENDPROC CountDownRequest
 
 
 /* ---- OtherIrqInService: is another interrupt being served? --------------
@@ -42,13 +44,13 @@ CountDownRequest:
  * and every lower one masked until it ends. Reads both in-service
  * registers, then selects the request registers again, as the BIOS leaves
  * them. Called with interrupts off; keeps every register but the flags. */
-OtherIrqInService:
+    NEAR16 OtherIrqInService
     pushw   %ax
     movb    $PIC_READ_ISR, %al
     outb    %al, $PIC1_COMMAND
     outb    %al, $PIC2_COMMAND
-    jmp     1f                  /* I/O delay */
-1:  inb     $PIC2_COMMAND, %al
+    IO_DELAY
+    inb     $PIC2_COMMAND, %al
     movb    %al, %ah
     inb     $PIC1_COMMAND, %al
     andb    $~PIC_TIMER_LINE, %al
@@ -59,11 +61,12 @@ OtherIrqInService:
     outb    %al, $PIC2_COMMAND
     popw    %ax
     ret
+    ENDPROC OtherIrqInService
 
 
 /* PopupMode = the pending slot's uses-DOS flag - DosPopupActive (byte
    arithmetic); keeps every register but the flags. */
-ComputePopupMode:
+    NEAR16 ComputePopupMode
     pushw   %bx
     movzbw  %cs:PendingSlot, %bx
     shlw    $4, %bx
@@ -72,11 +75,12 @@ ComputePopupMode:
     movb    %bl, %cs:PopupMode
     popw    %bx
     ret
+    ENDPROC ComputePopupMode
 
 /* ---- TryPopup: may the pending request start now? -----------------------
  * Entered with an interrupt frame on the stack (by a jump from a handler
  * that rebuilt its frame, or called as an interrupt); left by IRET. */
-TryPopup:
+    HANDLER TryPopup
     cli
     cmpb    $0, %cs:PopupsEnabled
     je      .Ltp_iret
@@ -115,6 +119,7 @@ TryPopup:
     movb    $1, %cs:PopupsEnabled
 .Ltp_iret:
     iret
+    ENDPROC TryPopup
 
 
 /* Whether the pop-up that runs (or last ran) was started by a timer tick,

@@ -13,6 +13,7 @@
  * A hook goes on to TryPopup or StartPopup by a jump, with its caller's
  * interrupt frame rebuilt on the stack and interrupts off.
  */
+#include "platform/asm.h"
 #include "platform/bda.h"
 #include "platform/ports.h"
 #include "resident/layout.h"
@@ -28,7 +29,7 @@
  * four shift keys (0040:0017), makes the request pending and swallows the
  * key; everything else goes on to the BIOS. */
     .globl KeyboardHandler
-KeyboardHandler:
+    HANDLER KeyboardHandler
     /* Our own part holds BUSY_KEYBOARD up to the IRET or to the BIOS's part
        (BUSY_INT09), so no tick starts a pop-up inside IRQ 1 before its end
        of interrupt. No second IRQ 1 arrives in it: the end of interrupt
@@ -72,17 +73,17 @@ KeyboardHandler:
     movw    %bx, %cs:RequestTicks
 1:  sti
     /* Acknowledge the byte to the keyboard interface: pulse bit 7 of port
-       61h. Each access is followed by a jump as a short I/O delay. */
+       61h. */
     inb     $PORT_B, %al
-    jmp     2f
-2:  movb    %al, %ah
+    IO_DELAY
+    movb    %al, %ah
     orb     $0x80, %al
     outb    %al, $PORT_B
-    jmp     3f
-3:  movb    %ah, %al
+    IO_DELAY
+    movb    %ah, %al
     outb    %al, $PORT_B
-    jmp     4f
-4:  cli
+    IO_DELAY
+    cli
     movb    $PIC_EOI, %al       /* non-specific end of interrupt */
     outb    %al, $PIC1_COMMAND
     popw    %ds
@@ -98,12 +99,13 @@ KeyboardHandler:
     cli
     andw    $~BUSY_KEYBOARD, %cs:BusyMask
     jmp     KeyboardPass        /* BUSY_INT09 from here */
+    ENDPROC KeyboardHandler
 
 
 /* ---- interrupt 08h: the timer tick --------------------------------------
  * Without a pending request a tick costs two instructions and the jump. */
     .globl TimerHandler
-TimerHandler:
+    HANDLER TimerHandler
     cmpw    $0, %cs:RequestTicks
     jne     1f
     cli
@@ -136,13 +138,14 @@ TimerHandler:
     jmp     TryPopup
 4:  call    CountDownRequest
     iret
+    ENDPROC TimerHandler
 
 
 /* ---- interrupt 16h: the keyboard service --------------------------------
  * First the module-list query; then the service itself, during whose wait
  * for a key the pending pop-up may start. */
     .globl KeyServiceHandler
-KeyServiceHandler:
+    HANDLER KeyServiceHandler
     sti
     cmpw    $QUERY_HEAD, %ax
     je      .Lks_query_head
@@ -233,12 +236,13 @@ KeyServiceHandler:
     popw    %ds
     movl    $0, %cs:OwnModule + MODULE_PREV
     iret
+    ENDPROC KeyServiceHandler
 
 /* ---- interrupt 28h: DOS is idle -----------------------------------------
  * DOS calls it while it waits for console input (InDOS 1): a pop-up that
  * uses DOS may start here although InDOS is not 0. */
     .globl IdleHandler
-IdleHandler:
+    HANDLER IdleHandler
     cli
     cmpb    $0, %cs:UnloadDeferred
     jne     .Lidle_unload
@@ -291,6 +295,7 @@ IdleHandler:
     jae     .Lidle_chain
     call    RunDeferredUnload
     jmp     .Lidle_chain
+    ENDPROC IdleHandler
 
 
     .section .bss.handlers, "aw", @nobits

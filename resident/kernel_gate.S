@@ -9,6 +9,8 @@
  * gate too would overwrite it (the program defines one slot, and a slot's
  * request stays pending, so never starts again, until its pop-up ends).
  */
+#include "platform/asm.h"
+
     .code16
     .text
 
@@ -18,7 +20,7 @@
  * and ECX and runs on the kernel's stack with DS = ES = SS = CS; its result
  * in EAX and EDX goes back. The body's stack is its data segment. */
     .globl KernelEntry
-KernelEntry:
+    FARPROC KernelEntry
     pushw   %bp
     movw    %sp, %bp
     pushw   6(%bp)
@@ -45,6 +47,7 @@ KernelEntry:
     pushw   %ss
     popw    %es
     lretw
+    ENDPROC KernelEntry
 
     .section .bss.handlers, "aw", @nobits
     .balign 2

@@ -14,6 +14,7 @@
  * clear: the C++ calling convention, with 32-bit return addresses. Only
  * EnterBody leaves this stack, for the pop-up's own, and comes back to it.
  */
+#include "platform/asm.h"
 #include "resident/layout.h"
 
 /* StartPopup pushes SavedRegisters word by word, Flags first. */
@@ -58,7 +59,7 @@
 #define ECX_AT (PUSHAL_AT + 24)
 #define EAX_AT (PUSHAL_AT + 28)
 
-StartPopup:
+    HANDLER StartPopup
     movw    $0, %cs:RequestTicks
     sti
     pushw   %fs
@@ -173,12 +174,13 @@ StartPopup:
     popw    %gs
     popw    %fs
     iret                        /* FLAGS, CS, IP of the interrupted program */
+    ENDPROC StartPopup
 
 /* RunDosPopup: the pop-up with the resident program's DOS context switched
  * in. Called near on the kernel's stack with BX = the slot's offset in
  * PopupTable; the argument (the far reference to SavedRegisters) at
  * 4(%esp). */
-RunDosPopup:
+    NEAR32 RunDosPopup
     orw     $BUSY_DOS_SWITCH, BusyMask
     movb    $1, DosPopupActive
     movb    $1, PopupsEnabled
@@ -196,11 +198,12 @@ RunDosPopup:
     movb    $0, DosPopupActive
     andw    $~BUSY_DOS_SWITCH, BusyMask
     retl
+    ENDPROC RunDosPopup
 
 /* EmergencyReturn: abandon the running pop-up procedure and continue as if
  * it had returned. Called from C++ (the exit step), never returns. */
     .globl EmergencyReturn
-EmergencyReturn:
+    CFUNC EmergencyReturn
     cli
     movw    %cs:ResumeContext + RESUME_SS, %ss
     movw    %cs:ResumeContext + RESUME_SP, %sp
@@ -213,6 +216,7 @@ EmergencyReturn:
     addl    $4, %esp            /* the procedure's argument */
     cld
     jmpw    *%cs:ResumeContext + RESUME_IP
+    ENDPROC EmergencyReturn
 
 /* EnterBody: the slot's procedure (BX = the slot's offset in PopupTable)
  * on the slot's stack, with DS = ES = SS = the stack's segment, which is the
@@ -222,7 +226,7 @@ EmergencyReturn:
  * back here with a far return. While it runs, a pop-up that starts or a
  * call into the kernel (KernelEntry) uses the kernel's stack from below
  * this frame. */
-EnterBody:
+    NEAR32 EnterBody
     movl    4(%esp), %eax
     pushw   KernelStackNext
     movw    %sp, KernelStackNext
@@ -251,6 +255,7 @@ EnterBody:
     movw    %ax, %es
     popw    KernelStackNext
     retl
+    ENDPROC EnterBody
 
     .data
     .balign 2

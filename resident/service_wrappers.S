@@ -13,6 +13,7 @@
  * it: the caller's flags word on the stack, IF clear, every other flag as
  * the caller left it.
  */
+#include "platform/asm.h"
 #include "resident/layout.h"
 
     .code16
@@ -24,7 +25,7 @@
  * word on the stack for the caller: a fresh frame is built below whatever
  * it left, so all three reach the caller as the service meant. */
 .macro SERVICE_WRAPPER name, bit, prev
-\name:
+    HANDLER \name
     pushfw
     cli
     testw   $\bit, %cs:BusyMask
@@ -42,6 +43,7 @@
     iret
 1:  popfw                       /* entered again from inside the service */
     ljmp    *%cs:\prev
+    ENDPROC \name
     .pushsection .bss.handlers, "aw", @nobits
     .balign 2
 \name\()RetOff: .skip 2

@@ -14,10 +14,12 @@
  * handler while another is being set up uses its own copy. ES must be SS
  * on entry (the copies below), as the compiler's code keeps it.
  */
+#include "platform/asm.h"
+
     .code16
     .text
     .globl intcall
-intcall:
+    CFUNC intcall
     pushfl
     pushal
     pushw   %ds
@@ -71,3 +73,4 @@ intcall:
     popal
     popfl
     retl
+    ENDPROC intcall
