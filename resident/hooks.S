@@ -4,12 +4,10 @@
  *
  * Invariants: each runs on the interrupted program's stack with its segment
  * registers, reaches all of our state through CS (the kernel's segment),
- * and puts back every register it changes. A hook that calls its previous
- * handler takes the caller's return address off the interrupt frame and
- * keeps it in two words of its own while the previous handler runs; the
- * caller's flags word stays on the stack and is the previous handler's
- * frame. The hook's busy bit in BusyMask sends a nested call straight on to
- * the previous handler, so the two words are never needed twice at once.
+ * and puts back every register it changes. A hook calls its previous
+ * handler with CALL_PREVIOUS (previous_handler.h), interrupts off, under its
+ * busy bit in BusyMask, which sends a nested call straight on to the
+ * previous handler.
  * A hook goes on to TryPopup or StartPopup by a jump, with its caller's
  * interrupt frame rebuilt on the stack and interrupts off.
  */
@@ -17,6 +15,7 @@
 #include "platform/bda.h"
 #include "platform/ports.h"
 #include "resident/layout.h"
+#include "resident/previous_handler.h"
 
     .code16
     .text
@@ -115,16 +114,7 @@
     call    CountDownRequest    /* a tick inside the previous tick */
     ljmp    *%cs:PrevInt08
 2:  orw     $BUSY_INT08, %cs:BusyMask
-    sti
-    popw    %cs:TimerRetOff
-    popw    %cs:TimerRetSeg
-    cli
-    lcall   *%cs:PrevInt08      /* BIOS tick count, end of interrupt */
-    sti
-    pushfw
-    pushw   %cs:TimerRetSeg
-    pushw   %cs:TimerRetOff
-    cli
+    CALL_PREVIOUS PrevInt08, TimerRet   /* BIOS tick count, end of interrupt */
     cmpw    $0, %cs:RequestTicks
     jne     3f
     andw    $~BUSY_INT08, %cs:BusyMask
@@ -188,14 +178,7 @@
 .Lks_call:
     cli
     orw     $BUSY_INT16, %cs:BusyMask
-    popw    %cs:KeyRetOff
-    popw    %cs:KeyRetSeg
-    lcall   *%cs:PrevInt16
-    pushfw
-    cli
-    pushw   %cs:KeyRetSeg
-    pushw   %cs:KeyRetOff
-    sti
+    CALL_PREVIOUS PrevInt16, KeyRet
     andw    $~BUSY_INT16, %cs:BusyMask
     cmpw    $0, %cs:BusyMask
     jne     1f
@@ -260,13 +243,7 @@
     jae     .Lidle_chain
     cli
     orw     $BUSY_INT28, %cs:BusyMask
-    popw    %cs:IdleRetOff
-    popw    %cs:IdleRetSeg
-    lcall   *%cs:PrevInt28
-    pushfw
-    cli
-    pushw   %cs:IdleRetSeg
-    pushw   %cs:IdleRetOff
+    CALL_PREVIOUS PrevInt28, IdleRet
     cmpw    $0, %cs:RequestTicks
     je      2f
     call    OtherIrqInService
@@ -296,13 +273,3 @@
     call    RunDeferredUnload
     jmp     .Lidle_chain
     ENDPROC IdleHandler
-
-
-    .section .bss.handlers, "aw", @nobits
-    .balign 2
-TimerRetOff:    .skip 2
-TimerRetSeg:    .skip 2
-KeyRetOff:      .skip 2
-KeyRetSeg:      .skip 2
-IdleRetOff:     .skip 2
-IdleRetSeg:     .skip 2

@@ -10,11 +10,12 @@
  * inside it that comes back to the same vector) straight on to the previous
  * handler, so each wrapper's two words for its caller's return address are
  * never needed twice at once. The previous handler is entered as INT enters
- * it: the caller's flags word on the stack, IF clear, every other flag as
- * the caller left it.
+ * it (CALL_PREVIOUS): the caller's flags word on the stack, IF clear, every
+ * other flag as the caller left it.
  */
 #include "platform/asm.h"
 #include "resident/layout.h"
+#include "resident/previous_handler.h"
 
     .code16
     .text
@@ -22,8 +23,9 @@
 /* ServiceWrapper: one instance per wrapped vector, with its own bit, its own
  * previous handler and its own two words. The previous handler may return
  * with IRET, with RETF 2, or (25h, 26h) with a RETF that leaves the flags
- * word on the stack for the caller: a fresh frame is built below whatever
- * it left, so all three reach the caller as the service meant. */
+ * word on the stack for the caller: CALL_PREVIOUS builds a fresh frame
+ * below whatever it left, so all three reach the caller as the service
+ * meant. */
 .macro SERVICE_WRAPPER name, bit, prev
     HANDLER \name
     pushfw
@@ -32,23 +34,12 @@
     jnz     1f
     orw     $\bit, %cs:BusyMask
     popfw                       /* the flags the INT left: IF clear */
-    popw    %cs:\name\()RetOff
-    popw    %cs:\name\()RetSeg
-    lcall   *%cs:\prev
-    pushfw                      /* the flags the service produced */
-    cli
-    pushw   %cs:\name\()RetSeg
-    pushw   %cs:\name\()RetOff
+    CALL_PREVIOUS \prev, \name\()Ret
     andw    $~\bit, %cs:BusyMask
     iret
 1:  popfw                       /* entered again from inside the service */
     ljmp    *%cs:\prev
     ENDPROC \name
-    .pushsection .bss.handlers, "aw", @nobits
-    .balign 2
-\name\()RetOff: .skip 2
-\name\()RetSeg: .skip 2
-    .popsection
 .endm
 
     .globl ServiceWrapper05, ServiceWrapper10, ServiceWrapper13, ServiceWrapper14
