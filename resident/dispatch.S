@@ -18,9 +18,6 @@
     .globl CountDownRequest, OtherIrqInService, ComputePopupMode, TryPopup
     .globl TryFromTimer, PopupFromTimer
 
-/* Slot n of PopupTable, addressed with BX = n * 16. */
-#define SLOT(field) PopupTable - SLOT_SIZE + field
-
 /* ---- CountDownRequest: one tick of ageing for the pending request ------- */
     NEAR16 CountDownRequest
     cmpw    $0, %cs:RequestTicks

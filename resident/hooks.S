@@ -20,9 +20,6 @@
     .code16
     .text
 
-/* Slot n of PopupTable, addressed with BX = n * 16. */
-#define SLOT(field) PopupTable - SLOT_SIZE + field
-
 /* ---- interrupt 09h: the keyboard hardware -------------------------------
  * Recognises a bound hot key by its scan code and the exact state of the
  * four shift keys (0040:0017), makes the request pending and swallows the

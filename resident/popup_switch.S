@@ -17,30 +17,35 @@
 #include "platform/asm.h"
 #include "resident/layout.h"
 
-/* StartPopup pushes SavedRegisters word by word, Flags first. */
+/* StartPopup pushes PopupFrame (resident.h) from its end: FS, GS, EFLAGS,
+   PUSHAD's block, then SavedRegisters word by word, Flags first. */
 #if SAVED_AX != 0 || SAVED_BX != 2 || SAVED_CX != 4 || SAVED_DX != 6 || SAVED_BP != 8 || \
     SAVED_SI != 10 || SAVED_DI != 12 || SAVED_DS != 14 || SAVED_ES != 16 || SAVED_FLAGS != 18 || \
     SAVED_SIZE != 20
-#error "SavedRegisters in layout.h no longer matches the push order of StartPopup"
+#error "SavedRegisters no longer matches the push order of StartPopup"
+#endif
+#if FRAME_EDI != SAVED_SIZE || FRAME_ESI != FRAME_EDI + 4 || FRAME_EBP != FRAME_EDI + 8 || \
+    FRAME_ESP != FRAME_EDI + 12 || FRAME_EBX != FRAME_EDI + 16 || FRAME_EDX != FRAME_EDI + 20 || \
+    FRAME_ECX != FRAME_EDI + 24 || FRAME_EAX != FRAME_EDI + 28 || FRAME_EFLAGS != FRAME_EDI + 32 || \
+    FRAME_GS != FRAME_EFLAGS + 4 || FRAME_FS != FRAME_GS + 2 || FRAME_IP != FRAME_FS + 2
+#error "PopupFrame no longer matches the push order of StartPopup"
 #endif
 
     .code16
     .text
     .globl StartPopup
 
-/* Slot n of PopupTable, addressed with BX = n * 16. */
-#define SLOT(field) PopupTable - SLOT_SIZE + field
-
 /* ---- the context switch --------------------------------------------------
- * On the interrupted program's stack, below its interrupt frame:
+ * On the interrupted program's stack, below its interrupt frame, PopupFrame
+ * (resident.h; FRAME_* and SAVED_* are its offsets):
  *
  *   60  frame: IP, CS, FLAGS
  *   58  FS
  *   56  GS
  *   52  EFLAGS           the full 32-bit state, which SavedRegisters
  *   20  PUSHAL block     (16-bit words) does not hold
- *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags (SAVED_* in
- *                      layout.h, pushed here in reverse)
+ *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags, pushed in
+ *                      reverse
  *
  * then on the kernel's stack: the old SS, the offset of SavedRegisters,
  * the slot number - 1, the outer ResumeContext (SS, SP, IP) and the far
@@ -49,16 +54,6 @@
  * while another one's procedure runs takes the kernel's stack from below
  * the other one's frames (KernelStackNext); one that interrupts our own
  * code goes on on that code's stack. */
-#define PUSHAL_AT SAVED_SIZE
-#define EDI_AT (PUSHAL_AT + 0)
-#define ESI_AT (PUSHAL_AT + 4)
-#define EBP_AT (PUSHAL_AT + 8)
-#define ESP_HIGH_AT (PUSHAL_AT + 12 + 2)
-#define EBX_AT (PUSHAL_AT + 16)
-#define EDX_AT (PUSHAL_AT + 20)
-#define ECX_AT (PUSHAL_AT + 24)
-#define EAX_AT (PUSHAL_AT + 28)
-
     HANDLER StartPopup
     movw    $0, %cs:RequestTicks
     sti
@@ -143,7 +138,7 @@
     movw    %dx, %ss
     movw    %si, %sp
     movw    %sp, %bp
-    movw    ESP_HIGH_AT(%bp), %ax
+    movw    (FRAME_ESP + 2)(%bp), %ax
     rorl    $16, %esp
     movw    %ax, %sp
     rorl    $16, %esp
@@ -152,19 +147,19 @@
     /* The pop-up may have changed the words of SavedRegisters: they go into
        the low halves of the full registers that are put back. */
     movw    SAVED_AX(%bp), %ax
-    movw    %ax, EAX_AT(%bp)
+    movw    %ax, FRAME_EAX(%bp)
     movw    SAVED_BX(%bp), %ax
-    movw    %ax, EBX_AT(%bp)
+    movw    %ax, FRAME_EBX(%bp)
     movw    SAVED_CX(%bp), %ax
-    movw    %ax, ECX_AT(%bp)
+    movw    %ax, FRAME_ECX(%bp)
     movw    SAVED_DX(%bp), %ax
-    movw    %ax, EDX_AT(%bp)
+    movw    %ax, FRAME_EDX(%bp)
     movw    SAVED_BP(%bp), %ax
-    movw    %ax, EBP_AT(%bp)
+    movw    %ax, FRAME_EBP(%bp)
     movw    SAVED_SI(%bp), %ax
-    movw    %ax, ESI_AT(%bp)
+    movw    %ax, FRAME_ESI(%bp)
     movw    SAVED_DI(%bp), %ax
-    movw    %ax, EDI_AT(%bp)
+    movw    %ax, FRAME_EDI(%bp)
     addw    $SAVED_DS, %sp      /* up to DS, ES and the flags word */
     popw    %ds
     popw    %es

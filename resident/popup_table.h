@@ -24,10 +24,8 @@ struct PopupSlot {
     uint8_t reserved[6];
 };
 #pragma pack(pop)
-static_assert(sizeof(PopupSlot) == SLOT_SIZE, "the handlers index slots by 16");
-static_assert(offsetof(PopupSlot, Procedure) == SLOT_PROCEDURE && offsetof(PopupSlot, StackTop) == SLOT_STACK_TOP &&
-                  offsetof(PopupSlot, UsesDos) == SLOT_USES_DOS && offsetof(PopupSlot, Pending) == SLOT_PENDING,
-              "the handlers read the slot's fields at the offsets of layout.h");
+// (The handlers read the fields at the offsets of asm_offsets.cpp and
+// index the slots by a shift: 16 bytes each, which they check.)
 static_assert(FAR_MAX_DEPTH >= POPUP_SLOTS, "a pop-up of every slot may interrupt a far call in progress");
 
 extern "C" {

@@ -47,25 +47,29 @@ void UnhookExpandedMemoryService();
 
 // SavedRegisters: what the context switch pushed on the interrupted
 // program's stack, lowest address first.
+// (popup_switch.S reads them at the offsets of asm_offsets.cpp.)
 #pragma pack(push, 1)
 struct SavedRegisters {
     uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
 };
-#pragma pack(pop)
-static_assert(sizeof(SavedRegisters) == SAVED_SIZE, "ten words");
-static_assert(offsetof(SavedRegisters, AX) == SAVED_AX && offsetof(SavedRegisters, BX) == SAVED_BX &&
-                  offsetof(SavedRegisters, CX) == SAVED_CX && offsetof(SavedRegisters, DX) == SAVED_DX &&
-                  offsetof(SavedRegisters, BP) == SAVED_BP && offsetof(SavedRegisters, SI) == SAVED_SI &&
-                  offsetof(SavedRegisters, DI) == SAVED_DI && offsetof(SavedRegisters, DS) == SAVED_DS &&
-                  offsetof(SavedRegisters, ES) == SAVED_ES && offsetof(SavedRegisters, Flags) == SAVED_FLAGS,
-              "StartPopup pushes and reads the words in the order of layout.h");
 
+// Everything StartPopup pushes on the interrupted program's stack, below
+// its interrupt frame, lowest address first: SavedRegisters, then the 386
+// state that its words do not hold.
+struct PopupFrame {
+    SavedRegisters Saved;
+    uint32_t EDI, ESI, EBP, ESP, EBX, EDX, ECX, EAX;   // PUSHAD's block
+    uint32_t EFLAGS;
+    uint16_t GS, FS;
+    uint16_t IP, CS, FLAGS;   // the interrupt frame
+};
+#pragma pack(pop)
+
+// Where the running pop-up goes on when its procedure returns or is
+// abandoned (EmergencyReturn): the kernel's stack there, and the place.
 struct ResumePoint {
     uint16_t ss, sp, ip;
 };
-static_assert(offsetof(ResumePoint, ss) == RESUME_SS && offsetof(ResumePoint, sp) == RESUME_SP &&
-                  offsetof(ResumePoint, ip) == RESUME_IP,
-              "popup_switch.S saves and loads ResumeContext at the offsets of layout.h");
 extern "C" ResumePoint ResumeContext;
 
 // popup_switch.S: leaves a running pop-up for the interrupted program.

@@ -69,6 +69,9 @@
 EmsEntry:
     .skip   10, 0
     .ascii  "EMMXXXX0"
+    .if . - EmsEntry != EMS_ENTRY_JUMP
+    .error "EMS_ENTRY_JUMP (layout.h) is not where the far jump is"
+    .endif
     .byte   0xEA                /* jmp far */
     .word   ServiceWrapper67
 EmsEntrySegment:
