@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
-#include "resident/expanded_memory.h"
-#include "resident/placement.h"
+#include "resident/placement/expanded_memory.h"
+#include "resident/placement/placement.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "resident/layout.h"
 #include "resident/module_list.h"
-#include "resident/placement.h"
+#include "resident/placement/placement.h"
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
 
