@@ -146,20 +146,14 @@
 
     /* The pop-up may have changed the words of SavedRegisters: they go into
        the low halves of the full registers that are put back. */
-    movw    SAVED_AX(%bp), %ax
-    movw    %ax, FRAME_EAX(%bp)
-    movw    SAVED_BX(%bp), %ax
-    movw    %ax, FRAME_EBX(%bp)
-    movw    SAVED_CX(%bp), %ax
-    movw    %ax, FRAME_ECX(%bp)
-    movw    SAVED_DX(%bp), %ax
-    movw    %ax, FRAME_EDX(%bp)
-    movw    SAVED_BP(%bp), %ax
-    movw    %ax, FRAME_EBP(%bp)
-    movw    SAVED_SI(%bp), %ax
-    movw    %ax, FRAME_ESI(%bp)
-    movw    SAVED_DI(%bp), %ax
-    movw    %ax, FRAME_EDI(%bp)
+#define WRITE_BACK(reg) movw SAVED_##reg(%bp), %ax; movw %ax, FRAME_E##reg(%bp)
+    WRITE_BACK(AX)
+    WRITE_BACK(BX)
+    WRITE_BACK(CX)
+    WRITE_BACK(DX)
+    WRITE_BACK(BP)
+    WRITE_BACK(SI)
+    WRITE_BACK(DI)
     addw    $SAVED_DS, %sp      /* up to DS, ES and the flags word */
     popw    %ds
     popw    %es

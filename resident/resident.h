@@ -14,12 +14,18 @@ extern "C" uint8_t ResidentFlag;
 // (lifecycle.cpp); the pop-up's start (dispatch.S).
 extern "C" uint8_t UnloadDeferred;
 extern "C" uint8_t PopupFromTimer;
+// The stack segment at start-up. Written and not read: ResidentExit tells
+// a running pop-up by DosPopupActive, since a pop-up runs on the start-up
+// stack and a stack-segment test cannot see it.
 extern uint16_t StartStackSegment;
 
 void InitResidentManager();
 uint16_t ResidentParagraphs();
-// `highest`: the best placement allowed (resident/placement.h); by
-// default every one is tried.
+// `highest`: the best placement allowed (resident/placement/placement.h);
+// by default every one is tried. Does not come back when it succeeds, so
+// it returns only false: a conflicting timer handler left unadjusted, or
+// `paragraphs` outside what the program needs and has. Its caller goes on
+// to the failure message in any case.
 bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::EmsUpper);
 bool UnloadResident();
 void ResidentExit();

@@ -100,7 +100,7 @@
     calll   ProgramEntry
     pushl   %eax
     calll   ExitProgram         /* runs the exit steps, never returns */
-    hlt
+    hlt                         /* not reached: a stop, should it return */
 
 .Lno_memory:
     movw    $.Lno_memory_text, %dx

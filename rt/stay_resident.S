@@ -45,8 +45,8 @@
     jz      3f
     movb    $1, (%si)               /* DS: the image that stays */
 3:  int     $0x21
-    pushl   $1
-    calll   ExitProgram
+    pushl   $1                      /* not reached while DOS keeps the image: */
+    calll   ExitProgram             /* a DOS that came back ends the program */
 
 .Lmoved:
     movw    %cs, %bp                /* the conventional copy, PSP and all */
