@@ -4,10 +4,11 @@
  *
  * KernelStackNext is the top of what is free of it: a pop-up that starts
  * while another one's procedure runs, and a call from the body into the
- * kernel, take the stack from there (popup_switch.S, kernel_gate.S); each
- * procedure's frames below it are pushed over it by EnterBody. An unload
- * request (unload_request.S) takes the whole stack from KernelStackTop: no
- * pop-up runs then.
+ * kernel, take the stack from there (popup_switch.S, kernel_gate.S).
+ * EnterBody lowers it below the frames of the pop-up whose procedure it
+ * starts, and puts it back when the procedure returns. An unload request
+ * (unload_request.S) takes the whole stack from KernelStackTop: no pop-up
+ * runs then.
  */
     .code16
     .section .bss.kernelstack, "aw", @nobits
