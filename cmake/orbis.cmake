@@ -96,12 +96,38 @@ function(orbis_unit_test name)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
+# The assembly's offsets into C++ structures, from the structures themselves:
+# orbis_asm_offsets(HEADER SOURCE) compiles SOURCE (ASM_CONSTANT lines,
+# platform/asm_constants.h) with the DOS flags into assembler text and
+# writes its numbers as #defines into generated/HEADER of the build, which
+# every 16-bit object may include (scripts/asm-offsets). Every 16-bit object
+# waits for all of them (the target orbis_asm_offsets).
+set(ORBIS_GENERATED ${CMAKE_BINARY_DIR}/generated)
+add_custom_target(orbis_asm_offsets)
+function(orbis_asm_offsets header source)
+  set(out ${ORBIS_GENERATED}/${header})
+  get_filename_component(dir ${out} DIRECTORY)
+  string(MAKE_C_IDENTIFIER ${header} id)
+  set(text ${dir}/${id}.s)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=gnu++17 ${ORBIS_DOS_FLAGS} -I${CMAKE_SOURCE_DIR}
+            -MD -MF ${text}.d -MT ${out} -S -o ${text} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/asm-offsets ${text} ${out}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/scripts/asm-offsets
+    DEPFILE ${text}.d
+    COMMENT "Offsets for the assembly: ${header}")
+  add_custom_target(asm_offsets_${id} DEPENDS ${out})
+  add_dependencies(orbis_asm_offsets asm_offsets_${id})
+endfunction()
+
 # 16-bit objects: one OBJECT library per program, compiled with the DOS flags.
 # Every object says that it needs no executable stack (.note.GNU-stack), as
 # the C++ ones do by themselves: ld warns of an assembler object without.
 function(orbis_dos_objects target)
   add_library(${target} OBJECT ${ARGN})
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${ORBIS_GENERATED})
+  add_dependencies(${target} orbis_asm_offsets)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${ORBIS_DOS_FLAGS}>
     $<$<COMPILE_LANGUAGE:ASM>:-m16 -march=i386 -DORBIS_DOS=1 -Wa,--noexecstack>)

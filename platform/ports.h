@@ -12,10 +12,27 @@
 #define PIC_READ_ISR 0x0B     /* OCW3: ... the in-service register */
 #define PIC_TIMER_LINE 0x01   /* IRQ 0's bit */
 
+/* The 8254 timer: channel 0 ticks the BIOS clock (IRQ 0), channel 2
+ * drives the speaker. */
+#define PIT_CHANNEL0 0x40
+#define PIT_CHANNEL2 0x42
+#define PIT_CONTROL 0x43
+
 /* The keyboard controller's data port, and port B of the 8255/its
  * successors (bit 7 acknowledges a keyboard byte on the PC/XT, bits 0-1
  * gate timer 2 onto the speaker). */
 #define KBC_DATA 0x60
 #define PORT_B 0x61
+
+#ifdef __ASSEMBLER__
+/* The pause between two accesses to a slow device (the keyboard interface,
+ * the interrupt controllers): a short jump, which costs a few clocks and
+ * empties the prefetch queue, so that the second access does not follow
+ * the first on the bus at once. */
+.macro IO_DELAY
+    jmp     .Lio_delay\@
+.Lio_delay\@:
+.endm
+#endif
 
 #endif

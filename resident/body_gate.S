@@ -1,4 +1,4 @@
-/* The body's side of its boundary with the kernel (resident/handlers.S).
+/* The body's side of its boundary with the kernel (resident/kernel_gate.S, resident/popup_switch.S).
  *
  * The body (the pop-up's code, data and stack) may run in a segment of its
  * own, in expanded memory, with the kernel's code and data out of reach of
@@ -13,25 +13,29 @@
  * Where kernel and body share one segment (the whole image in
  * conventional or upper memory) the same ways run, across nothing.
  */
+#include "platform/asm.h"
+
     .code16
     .text
 
 /* On entry: 0(%esp) the far return into the kernel, 4(%esp) the
  * procedure's argument; EDI the procedure. */
     .globl PopupGate
-PopupGate:
+    FARPROC PopupGate
     pushl   4(%esp)
     calll   *%edi
     addl    $4, %esp
     lretw
+    ENDPROC PopupGate
 
 /* On entry: 0(%esp) the kernel routine (word), 2(%esp) the caller's return
  * address (dword); the arguments in EAX, EDX and ECX. */
     .globl KernelCall
-KernelCall:
+    CFUNC KernelCall
     lcallw  *KernelGate
     leaw    2(%esp), %sp
     retl
+    ENDPROC KernelCall
 
 /* The kernel's KernelEntry: its offset, and the kernel's segment (set at
  * start-up and wherever the kernel moves). */

@@ -7,13 +7,15 @@
  * Assembly, as the context switch around it: these are some thirty DOS
  * calls, and the kernel, which holds them, has to stay small. Both are
  * called near with a 32-bit return address, with DS = ES = CS (from
- * handlers.S and from C++), and keep every register C++ expects kept.
+ * popup_switch.S and from C++), and keep every register C++ expects kept.
  */
+#include "platform/asm.h"
+
     .code16
     .text
     .globl SwitchInDosContext, SwitchOutDosContext
 
-SwitchInDosContext:
+    CFUNC SwitchInDosContext
     pushl   %ebx
     pushl   %esi
     pushl   %edi
@@ -81,8 +83,9 @@ SwitchInDosContext:
     popl    %esi
     popl    %ebx
     retl
+    ENDPROC SwitchInDosContext
 
-SwitchOutDosContext:
+    CFUNC SwitchOutDosContext
     pushl   %ebx
     pushl   %esi
     pushl   %edi
@@ -115,20 +118,22 @@ SwitchOutDosContext:
     popl    %esi
     popl    %ebx
     retl
+    ENDPROC SwitchOutDosContext
 
 /* DOS function AH (1Ah, or 25h for vector AL) with DS:DX = the far pointer
  * at BX. */
-DosWithFarPointer:
+    NEAR16 DosWithFarPointer
     pushw   %ds
     ldsw    (%bx), %dx
     int     $0x21
     popw    %ds
     ret
+    ENDPROC DosWithFarPointer
 
 /* DOS 2.x knows its current PSP only while not inside a critical error;
  * marking one (AL = FFh, and 0 after) makes functions 50h and 51h safe to
  * call from here. */
-MarkCriticalError:
+    NEAR16 MarkCriticalError
     cmpb    $0, DosThreeOrLater
     jne     1f
     pushw   %bx
@@ -138,6 +143,22 @@ MarkCriticalError:
     pushw   %ds
     popw    %es
 1:  ret
+    ENDPROC MarkCriticalError
+
+/* In force while a DOS pop-up runs (SwitchInDosContext sets them): a
+ * critical error fails the DOS call (DOS 3 and later) or is ignored
+ * (DOS 2.x, which knows no failing); Ctrl-Break and Ctrl-C do nothing. */
+    .globl CriticalErrorHandler, IretHandler
+    HANDLER CriticalErrorHandler
+    movb    $3, %al
+    cmpb    $0, %cs:DosThreeOrLater
+    jne     1f
+    movb    $0, %al
+1:
+    HANDLER IretHandler         /* (CriticalErrorHandler's end too) */
+    iret
+    ENDPROC IretHandler
+    ENDPROC CriticalErrorHandler
 
     .section .rodata.dos_context, "a"
 /* The vectors switched, in the order they are saved and put back. */

@@ -1,4 +1,5 @@
-// The interrupt entries of handlers.S, as far as the C++ side needs their
+// The interrupt entries of the kernel's assembly (hooks.S,
+// service_wrappers.S, dos_context.S), as far as the C++ side needs their
 // addresses (all in our own segment).
 #pragma once
 #include <cstdint>

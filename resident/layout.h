@@ -1,7 +1,8 @@
 /* Numbers shared by the interrupt handlers (GNU as, .S) and the C++ side of
  * the resident manager. Plain #defines only: the assembler includes this file.
- * Each offset is checked against its C++ structure where that is declared
- * (static_assert with offsetof), so the two sides cannot drift apart.
+ * The offsets into structures are not here: the build takes them from the
+ * structures themselves (asm_offsets.cpp, into the generated
+ * resident/asm_offsets.h), so the two sides cannot drift apart.
  */
 #ifndef ORBIS_RESIDENT_LAYOUT_H
 #define ORBIS_RESIDENT_LAYOUT_H
@@ -26,42 +27,14 @@
 /* Interrupt 67h's entry, from the paragraph of EmsEntry. */
 #define EMS_ENTRY_JUMP 0x12
 
-/* PopupSlot, 16 bytes per slot (slot n at PopupTable + (n - 1) * 16). */
+/* The pop-up table's slots, 1 to 8 (PopupSlot, popup_table.h). */
 #define POPUP_SLOTS 8
-#define SLOT_SIZE 16
-#define SLOT_PROCEDURE 0    /* far pointer to the pop-up procedure; 0 = free */
-#define SLOT_STACK_TOP 4    /* far pointer: SP, then SS */
-#define SLOT_USES_DOS 8
-#define SLOT_PENDING 9
 
 /* The hot-key table: scan codes 0 to 86h, one byte each, the shift mask in
    the high nibble and the slot (1 to 8, 0 = none) in the low one. The
    keyboard handler looks at scan codes up to 53h only. */
 #define HOTKEY_TABLE_SIZE 0x87
 #define HOTKEY_HIGHEST_SCAN 0x53
-
-/* ModuleRecord: the Prev field, cleared by the answer to a query. */
-#define MODULE_RECORD_SIZE 18
-#define MODULE_PREV 14
-
-/* SavedRegisters: the interrupted program's ten words as the context
-   switch pushes them, lowest address first. */
-#define SAVED_AX 0
-#define SAVED_BX 2
-#define SAVED_CX 4
-#define SAVED_DX 6
-#define SAVED_BP 8
-#define SAVED_SI 10
-#define SAVED_DI 12
-#define SAVED_DS 14
-#define SAVED_ES 16
-#define SAVED_FLAGS 18
-#define SAVED_SIZE 20
-
-/* ResumeContext: SS, SP, resume point. */
-#define RESUME_SS 0
-#define RESUME_SP 2
-#define RESUME_IP 4
 
 /* The module-list query through interrupt 16h. */
 #define QUERY_HEAD 0xF0F0
@@ -78,5 +51,16 @@
 #define UNLOAD_DONE 0      /* unhooked, out of the module list, memory freed */
 #define UNLOAD_REFUSED 1   /* a later program holds one of its vectors */
 #define UNLOAD_BUSY 2      /* a pop-up is starting or running */
+
+#ifdef __ASSEMBLER__
+/* The structures' offsets, generated from the C++ declarations. */
+#include "resident/asm_offsets.h"
+
+/* Slot n of PopupTable, addressed with BX = n * 16 (a shift by 4). */
+#define SLOT(field) PopupTable - SLOT_SIZE + field
+#if SLOT_SIZE != 16
+#error "the handlers index PopupSlot by a shift by 4"
+#endif
+#endif
 
 #endif

@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
-#include "resident/expanded_memory.h"
-#include "resident/placement.h"
+#include "resident/placement/expanded_memory.h"
+#include "resident/placement/placement.h"
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
@@ -28,7 +28,7 @@ static uint16_t CurrentStackSegment()
 }
 
 // body_gate.S: the kernel's segment for the body's calls into it, and the
-// body's entry for the pop-up procedures (handlers.S).
+// body's entry for the pop-up procedures (popup_switch.S).
 extern "C" uint16_t KernelSegment, PopupGateOffset;
 extern "C" void PopupGate();
 
@@ -108,7 +108,7 @@ bool UnloadResident()
     // program was inside the XMS driver (a long move runs with interrupts
     // on; no busy bit can see a far call), and the driver must not be
     // entered again: a copy in an XMS block is unloaded at DOS's next idle
-    // call instead (handlers.S). Pop-ups stay off until then.
+    // call instead (the idle hook, hooks.S). Pop-ups stay off until then.
     if (XmsBlockSegment != 0 && DosPopupActive == 1 && PopupFromTimer == 1) {
         UnloadDeferred = 1;
         return true;

@@ -17,8 +17,7 @@ struct ModuleRecord {
     FarPtr Prev;          // the record registered after this one
 };
 #pragma pack(pop)
-static_assert(sizeof(ModuleRecord) == MODULE_RECORD_SIZE, "the shared record format is 18 bytes");
-static_assert(offsetof(ModuleRecord, Prev) == MODULE_PREV, "handlers.S clears Prev at the offset of layout.h");
+static_assert(sizeof(ModuleRecord) == 18, "the shared record format is 18 bytes");
 
 // This program's record and its flag (1 while linked into the chain); the
 // keyboard-service handler answers queries from them.

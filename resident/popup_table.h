@@ -1,6 +1,6 @@
 // The pop-up table, the request state shared by the interrupt handlers, the
 // busy bits of the hooked services, and the DOS facts captured at start-up.
-// All of it is extern "C": the handlers in handlers.S read and write it.
+// All of it is extern "C": the handlers in hooks.S, dispatch.S and popup_switch.S read and write it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 using HotKey = uint16_t;
 
 // The pop-up procedure: called near with a far pointer to SavedRegisters
-// (which lie on the interrupted program's stack), pushed by handlers.S.
+// (which lie on the interrupted program's stack), pushed by StartPopup (popup_switch.S).
 using PopupProc = STACK_ARGS void (*)(FarPtr registers);
 
 #pragma pack(push, 1)
@@ -24,10 +24,8 @@ struct PopupSlot {
     uint8_t reserved[6];
 };
 #pragma pack(pop)
-static_assert(sizeof(PopupSlot) == SLOT_SIZE, "handlers.S indexes slots by 16");
-static_assert(offsetof(PopupSlot, Procedure) == SLOT_PROCEDURE && offsetof(PopupSlot, StackTop) == SLOT_STACK_TOP &&
-                  offsetof(PopupSlot, UsesDos) == SLOT_USES_DOS && offsetof(PopupSlot, Pending) == SLOT_PENDING,
-              "handlers.S reads the slot's fields at the offsets of layout.h");
+// (The handlers read the fields at the offsets of asm_offsets.cpp and
+// index the slots by a shift: 16 bytes each, which they check.)
 static_assert(FAR_MAX_DEPTH >= POPUP_SLOTS, "a pop-up of every slot may interrupt a far call in progress");
 
 extern "C" {

@@ -18,26 +18,29 @@
 /* TONE_MS * 1193.182 input clocks */
 #define CLOCKS (TONE_MS * (TIMER_HZ / 1000) + TONE_MS * (TIMER_HZ % 1000) / 1000)
 
+#include "platform/asm.h"
+#include "platform/ports.h"
+
     .code16
     .text
     .globl RefusalBeep
-RefusalBeep:
+    CFUNC RefusalBeep
     movb    $0xB6, %al          /* channel 2, low then high byte, square wave */
-    outb    %al, $0x43
+    outb    %al, $PIT_CONTROL
     movw    $TIMER_HZ / TONE_HZ, %ax
-    outb    %al, $0x42
+    outb    %al, $PIT_CHANNEL2
     movb    %ah, %al
-    outb    %al, $0x42
-    inb     $0x61, %al
+    outb    %al, $PIT_CHANNEL2
+    inb     $PORT_B, %al
     orb     $0x03, %al
-    outb    %al, $0x61
+    outb    %al, $PORT_B
 
     movl    $CLOCKS, %ecx       /* steps still to count: one a clock, */
     pushfw                      /* two in mode 3 or 7 (read-back status of */
     cli                         /* channel 0, the mode in bits 1-3) */
     movb    $0xE2, %al
-    outb    %al, $0x43
-    inb     $0x40, %al
+    outb    %al, $PIT_CONTROL
+    inb     $PIT_CHANNEL0, %al
     popfw
     notb    %al
     testb   $0x06, %al
@@ -52,21 +55,23 @@ RefusalBeep:
     movw    %ax, %dx
     jg      1b
 
-    inb     $0x61, %al
+    inb     $PORT_B, %al
     andb    $0xFC, %al
-    outb    %al, $0x61
+    outb    %al, $PORT_B
     retl
+    ENDPROC RefusalBeep
 
 /* AX = channel 0's count, latched (control word 00h) and read low byte
  * first, with interrupts off in between. */
-Channel0Count:
+    NEAR16 Channel0Count
     pushfw
     cli
     movb    $0x00, %al
-    outb    %al, $0x43
-    inb     $0x40, %al
+    outb    %al, $PIT_CONTROL
+    inb     $PIT_CHANNEL0, %al
     movb    %al, %ah
-    inb     $0x40, %al
+    inb     $PIT_CHANNEL0, %al
     xchgb   %al, %ah
     popfw
     ret
+    ENDPROC Channel0Count

@@ -5,21 +5,27 @@
 #include <cstdint>
 #include "resident/layout.h"
 #include "resident/module_list.h"
-#include "resident/placement.h"
+#include "resident/placement/placement.h"
 #include "resident/popup_table.h"
 #include "resident/vector_table.h"
 
 extern "C" uint8_t ResidentFlag;
 // An unload accepted in a pop-up that runs on at DOS's next idle call
-// (lifecycle.cpp); the pop-up's start (handlers.S).
+// (lifecycle.cpp); the pop-up's start (dispatch.S).
 extern "C" uint8_t UnloadDeferred;
 extern "C" uint8_t PopupFromTimer;
+// The stack segment at start-up. Written and not read: ResidentExit tells
+// a running pop-up by DosPopupActive, since a pop-up runs on the start-up
+// stack and a stack-segment test cannot see it.
 extern uint16_t StartStackSegment;
 
 void InitResidentManager();
 uint16_t ResidentParagraphs();
-// `highest`: the best placement allowed (resident/placement.h); by
-// default every one is tried.
+// `highest`: the best placement allowed (resident/placement/placement.h);
+// by default every one is tried. Does not come back when it succeeds, so
+// it returns only false: a conflicting timer handler left unadjusted, or
+// `paragraphs` outside what the program needs and has. Its caller goes on
+// to the failure message in any case.
 bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::EmsUpper);
 bool UnloadResident();
 void ResidentExit();
@@ -47,26 +53,30 @@ void UnhookExpandedMemoryService();
 
 // SavedRegisters: what the context switch pushed on the interrupted
 // program's stack, lowest address first.
+// (popup_switch.S reads them at the offsets of asm_offsets.cpp.)
 #pragma pack(push, 1)
 struct SavedRegisters {
     uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
 };
-#pragma pack(pop)
-static_assert(sizeof(SavedRegisters) == SAVED_SIZE, "ten words");
-static_assert(offsetof(SavedRegisters, AX) == SAVED_AX && offsetof(SavedRegisters, BX) == SAVED_BX &&
-                  offsetof(SavedRegisters, CX) == SAVED_CX && offsetof(SavedRegisters, DX) == SAVED_DX &&
-                  offsetof(SavedRegisters, BP) == SAVED_BP && offsetof(SavedRegisters, SI) == SAVED_SI &&
-                  offsetof(SavedRegisters, DI) == SAVED_DI && offsetof(SavedRegisters, DS) == SAVED_DS &&
-                  offsetof(SavedRegisters, ES) == SAVED_ES && offsetof(SavedRegisters, Flags) == SAVED_FLAGS,
-              "handlers.S pushes and reads the words in the order of layout.h");
 
+// Everything StartPopup pushes on the interrupted program's stack, below
+// its interrupt frame, lowest address first: SavedRegisters, then the 386
+// state that its words do not hold.
+struct PopupFrame {
+    SavedRegisters Saved;
+    uint32_t EDI, ESI, EBP, ESP, EBX, EDX, ECX, EAX;   // PUSHAD's block
+    uint32_t EFLAGS;
+    uint16_t GS, FS;
+    uint16_t IP, CS, FLAGS;   // the interrupt frame
+};
+#pragma pack(pop)
+
+// Where the running pop-up goes on when its procedure returns or is
+// abandoned (EmergencyReturn): the kernel's stack there, and the place.
 struct ResumePoint {
     uint16_t ss, sp, ip;
 };
-static_assert(offsetof(ResumePoint, ss) == RESUME_SS && offsetof(ResumePoint, sp) == RESUME_SP &&
-                  offsetof(ResumePoint, ip) == RESUME_IP,
-              "handlers.S saves and loads ResumeContext at the offsets of layout.h");
 extern "C" ResumePoint ResumeContext;
 
-// Handlers.S: leaves a running pop-up for the interrupted program.
+// popup_switch.S: leaves a running pop-up for the interrupted program.
 extern "C" [[noreturn]] void EmergencyReturn();

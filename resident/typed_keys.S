@@ -3,12 +3,13 @@
  * on, with any segment registers: near call with a 16-bit return address;
  * every register and the flags come back as they were. A BIOS that keeps
  * no ring bounds at 0040:0080/0082 (an early PC) has the ring at 1Eh-3Eh. */
+#include "platform/asm.h"
 #include "platform/bda.h"
 
     .code16
     .text
     .globl FeedTypedKeys, FeedTypedKeysNow
-FeedTypedKeys:
+    NEAR16 FeedTypedKeys
     pushfw
     cli
     pushw   %ax
@@ -59,8 +60,10 @@ FeedTypedKeys:
     popw    %ax
     popfw
     ret
+    ENDPROC FeedTypedKeys
 
 /* The same from C++ (called with a 32-bit return address). */
-FeedTypedKeysNow:
+    CFUNC FeedTypedKeysNow
     call    FeedTypedKeys
     retl
+    ENDPROC FeedTypedKeysNow

@@ -8,12 +8,13 @@
  * AX = UNLOAD_ANSWER with BL = the outcome. Every other register, the full
  * 32-bit ones and FS and GS included, comes back as it was. Any other AX
  * leaves at once, as the IRET byte of a module without an entry would. */
+#include "platform/asm.h"
 #include "resident/layout.h"
 
     .code16
     .text
     .globl UnloadRequestEntry
-UnloadRequestEntry:
+    HANDLER UnloadRequestEntry
     cmpw    $UNLOAD_REQUEST, %ax
     jne     .Lur_iret
     cli
@@ -30,13 +31,14 @@ UnloadRequestEntry:
     movw    $UNLOAD_ANSWER, %ax
 .Lur_iret:
     iret
+    ENDPROC UnloadRequestEntry
 
 /* RunDeferredUnload: the unload that a pop-up put off (UnloadDeferred),
  * now, from DOS's idle call. Near call; every register and the flags come
  * back as they were. Not while one of our services is busy: then at a
  * later idle call. */
     .globl RunDeferredUnload
-RunDeferredUnload:
+    NEAR16 RunDeferredUnload
     pushfw
     cli
     cmpw    $0, %cs:BusyMask
@@ -50,11 +52,12 @@ RunDeferredUnload:
     popw    %bx
 1:  popfw
     ret
+    ENDPROC RunDeferredUnload
 
 /* UnloadOnKernelStack: AnswerUnloadRequest on the kernel's stack, pop-ups
  * held back (PopupsEnabled 0). Near call with interrupts off; BL = the
  * outcome, every other register as it was. */
-UnloadOnKernelStack:
+    NEAR16 UnloadOnKernelStack
     pushw   %fs
     pushw   %gs
     pushw   %ds
@@ -84,6 +87,7 @@ UnloadOnKernelStack:
     popw    %fs
     movb    %cs:Outcome, %bl
     ret
+    ENDPROC UnloadOnKernelStack
 
     .section .bss.handlers, "aw", @nobits
     .balign 4

@@ -12,6 +12,7 @@
  *     ESP clear, as the C++ code compiled with -m16 expects;
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
+#include "platform/asm.h"
 #include "platform/psp.h"
 #include "rt/farcall.h"
 
@@ -20,11 +21,12 @@
    the rest lies in the body, which is in place in the file too. */
     .section .text.entry, "ax"
     .globl _start
-_start:
+    ENTRYPOINT _start
     jmp     StartUp
+    ENDPROC _start
 
     .section .text.startup.crt0, "ax"
-StartUp:
+    ENTRYPOINT StartUp
     cld
     movw    %cs, %ax
     movw    %ax, %ds
@@ -35,7 +37,7 @@ StartUp:
     movw    %cs, %dx
     subw    %dx, %ax
     cmpw    $__memory_paragraphs, %ax
-    jb      no_memory
+    jb      .Lno_memory
 
     /* The stack DOS gave lies at the top of the segment, where the far code
        goes: a timer or keyboard interrupt taken while it is moved there
@@ -98,17 +100,18 @@ StartUp:
     calll   ProgramEntry
     pushl   %eax
     calll   ExitProgram         /* runs the exit steps, never returns */
-    hlt
+    hlt                         /* not reached: a stop, should it return */
 
-no_memory:
-    movw    $no_memory_text, %dx
+.Lno_memory:
+    movw    $.Lno_memory_text, %dx
     movb    $0x09, %ah
     int     $0x21
     movw    $0x4C01, %ax
     int     $0x21
 
-no_memory_text:
+.Lno_memory_text:
     .ascii  "Not enough memory for ORBISTRAND\r\n$"
+    ENDPROC StartUp
 
 /* The far code segment's place and the return addresses of far calls in
    progress (rt/farcall.S, rt/farreturn.S). */

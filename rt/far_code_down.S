@@ -9,10 +9,12 @@
  * (rt/stay_resident.S), near, with a 16-bit return, and it keeps every
  * register but CX, SI, DI and the flags.
  */
+#include "platform/asm.h"
+
     .code16
     .section .text.startup.farcodedown, "ax"
     .globl MoveFarCodeDown
-MoveFarCodeDown:
+    NEAR16 MoveFarCodeDown
     movw    $__farcode_size, %cx
     cmpw    $0, BodyHandle          /* the far code went to expanded memory */
     jne     1f
@@ -36,3 +38,4 @@ MoveFarCodeDown:
     sti
     popw    %ax
 1:  ret
+    ENDPROC MoveFarCodeDown

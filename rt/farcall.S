@@ -17,6 +17,8 @@
  * anyway. Far calls nest last-in first-out (a pop-up inside a
  * computation), up to FAR_MAX_DEPTH deep (rt/farcall.h).
  */
+#include "platform/asm.h"
+
     .code16
     .section .text.farcall, "ax"
     .globl FarCall
@@ -24,7 +26,7 @@
  *             address (dword), then the stack arguments.
  * At LRETW:   0 the far routine, 2 the far segment, 4 far_FarReturn (the
  *             routine's own return address), then the stack arguments. */
-FarCall:
+    CFUNC FarCall
     subw    $2, %sp                 /* room for the far segment */
     pushl   %eax
     pushl   %ebx                    /* 8 the new slot, 10 the routine, 12 the return */
@@ -40,3 +42,4 @@ FarCall:
     popl    %ebx
     popl    %eax
     lretw
+    ENDPROC FarCall

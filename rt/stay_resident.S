@@ -22,17 +22,19 @@
  * copy's PSP made DOS's current one, so that function 31h keeps the copy's
  * block; the conventional block goes back to DOS first.
  */
+#include "platform/asm.h"
+
     .code16
     .section .text.startup.stayresident, "ax"
     .globl StayResident
-StayResident:
+    CFUNC StayResident
     movw    4(%esp), %dx            /* paragraphs to keep */
     movw    12(%esp), %bx           /* armed: in EBX's upper half, which */
     shll    $16, %ebx               /* the far code's move and the copy keep */
     movb    8(%esp), %bl            /* exit code */
     movw    MovedSegment, %ax
     testw   %ax, %ax
-    jnz     moved
+    jnz     .Lmoved
     call    MoveFarCodeDown         /* rt/far_code_down.S */
 1:  movb    %bl, %al
     movb    $0x31, %ah
@@ -43,10 +45,10 @@ StayResident:
     jz      3f
     movb    $1, (%si)               /* DS: the image that stays */
 3:  int     $0x21
-    pushl   $1
-    calll   ExitProgram
+    pushl   $1                      /* not reached while DOS keeps the image: */
+    calll   ExitProgram             /* a DOS that came back ends the program */
 
-moved:
+.Lmoved:
     movw    %cs, %bp                /* the conventional copy, PSP and all */
     cli
     movw    %ax, %ds
@@ -67,3 +69,4 @@ moved:
     movw    %cs, %ax
     movw    %ax, %es
     jmp     1b
+    ENDPROC StayResident

@@ -14,27 +14,44 @@
  * handler while another is being set up uses its own copy. ES must be SS
  * on entry (the copies below), as the compiler's code keeps it.
  */
+#include "platform/asm.h"
+#include "platform/asm_offsets.h"
+
+/* The registers are loaded from a copy of `in` by POPAL, POP GS FS ES DS and
+   POPFL, and stored into `out` by the pushes in reverse: Regs's order. */
+#if REGS_EDI != 0 || REGS_EAX != 28 || REGS_GS != 32 || REGS_FS != 34 || REGS_ES != 36 || \
+    REGS_DS != 38 || REGS_EFLAGS != 40 || REGS_SIZE != 44
+#error "struct Regs no longer matches the order intcall loads and stores the registers in"
+#endif
+
+/* intcall's frame: the caller's state that it saves (PUSHFL, PUSHAL, DS ES
+   FS GS), then the return address and the three stack arguments. */
+#define CALLER_SAVED 44
+#define ARG_VECTOR (CALLER_SAVED + 4)
+#define ARG_IN (CALLER_SAVED + 8)
+#define ARG_OUT (CALLER_SAVED + 12)
+
     .code16
     .text
     .globl intcall
-intcall:
+    CFUNC intcall
     pushfl
     pushal
     pushw   %ds
     pushw   %es
     pushw   %fs
     pushw   %gs
-    /* 44 bytes saved; ret at 44(%esp), vector 48, in 52, out 56 */
+    /* CALLER_SAVED bytes saved; ret, vector, in, out above them */
     xorw    %ax, %ax
     movw    %ax, %fs
-    movzbw  48(%esp), %bx
+    movzbw  ARG_VECTOR(%esp), %bx
     shlw    $2, %bx
     pushl   %fs:(%bx)
-    /* the service's address at 0(%esp); ret at 48, vector 52, in 56, out 60 */
-    movzwl  56(%esp), %esi
-    subl    $44, %esp
+    /* the service's address at 0(%esp), the frame 4 bytes further */
+    movzwl  (4 + ARG_IN)(%esp), %esi
+    subl    $REGS_SIZE, %esp
     movzwl  %sp, %edi
-    movw    $11, %cx
+    movw    $REGS_SIZE / 4, %cx
     cld
     rep movsl
     popal
@@ -56,14 +73,14 @@ intcall:
     movw    %ss, %ax
     movw    %ax, %ds
     movw    %ax, %es
-    movzwl  44+60(%esp), %edi
+    movzwl  (REGS_SIZE + 4 + ARG_OUT)(%esp), %edi   /* above the registers and the address */
     cld
     testw   %di, %di
     jz      4f
     movzwl  %sp, %esi
-    movw    $11, %cx
+    movw    $REGS_SIZE / 4, %cx
     rep movsl
-4:  addl    $48, %esp
+4:  addl    $REGS_SIZE + 4, %esp
     popw    %gs
     popw    %fs
     popw    %es
@@ -71,3 +88,4 @@ intcall:
     popal
     popfl
     retl
+    ENDPROC intcall

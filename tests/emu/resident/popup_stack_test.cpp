@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 #include "emu/pc.h"
-#include "resident/layout.h"
+#include "resident/popup_table.h"
 
 namespace {
 constexpr uint8_t PaintByte = 0x5A;
@@ -59,7 +59,7 @@ public:
     void PaintBelowThePopupsStackTop()
     {
         segment_ = uint16_t(pc_.Vector(0x09) >> 16);
-        uint16_t sp = pc_.GetMachine().Read16(Linear(slot_ + SLOT_STACK_TOP));
+        uint16_t sp = pc_.GetMachine().Read16(Linear(slot_ + offsetof(PopupSlot, StackTop)));
         ASSERT_GT(sp, bottom_);
         ASSERT_LE(sp, top_);
         Paint(bottom_, sp);

@@ -1,7 +1,7 @@
 // Which far pointers follow the resident image when it moves into an upper
 // memory block: those into the bytes copied, and no others.
 #include <gtest/gtest.h>
-#include "resident/image_move.h"
+#include "resident/placement/image_move.h"
 
 namespace {
 // An image loaded high at D001h, right below an EMS frame at E000h: its

@@ -13,9 +13,9 @@
 // call of 50h and out again with another (logical page FFFFh), so that
 // outside a pop-up the frame never shows them. Drivers of LIM 3.2 have
 // neither function; with them the body stays in conventional memory.
-#include "resident/expanded_memory.h"
+#include "resident/placement/expanded_memory.h"
 #include "platform/platform.h"
-#include "resident/placement.h"
+#include "resident/placement/placement.h"
 #include "resident/resident.h"
 
 extern "C" {

@@ -7,13 +7,9 @@
 // own in the block's first paragraph and its PSP behind it; DOS then finds
 // the header it expects when the program stays resident.
 #include "platform/platform.h"
-#include "resident/expanded_memory.h"
-#include "resident/placement.h"
+#include "resident/placement/placement.h"
 #include "resident/popup_table.h"
 #include "resident/resident.h"
-
-// rt/com.ld: the kernel's size in paragraphs from the PSP.
-extern "C" char __kernel_paragraphs[];
 
 uint16_t XmsBlockSegment;
 FarPtr XmsEntry;
@@ -100,40 +96,4 @@ void ReleaseXmsBlock(uint16_t segment)
 {
     uint16_t dx = segment, bx = 0;
     CallXms(0x11, dx, bx);
-}
-
-INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs)
-{
-    uint8_t first = uint8_t(highest) < uint8_t(MemoryTier::EmsUpper) ? uint8_t(MemoryTier::EmsUpper) : uint8_t(highest);
-    bool body = false;   // the body has gone to expanded memory
-    for (uint8_t tier = first; tier < uint8_t(MemoryTier::Conventional); ++tier) {
-        UpperBlock block;
-        switch (MemoryTier(tier)) {
-        case MemoryTier::EmsUpper:
-        case MemoryTier::EmsConventional:
-            if (!body) {
-                body = PlaceBodyInExpandedMemory();
-                if (!body) {   // no EMS: on with the whole image
-                    tier = uint8_t(MemoryTier::EmsConventional);
-                    break;
-                }
-                paragraphs = NearOffset(__kernel_paragraphs);   // only the kernel stays
-            }
-            if (MemoryTier(tier) == MemoryTier::EmsConventional) return MemoryTier::EmsConventional;
-            if (TakeUpperBlock(paragraphs, block)) {
-                MoveResidentImage(block, paragraphs);
-                return MemoryTier::EmsUpper;
-            }
-            break;
-        case MemoryTier::Upper:
-            if (TakeUpperBlock(paragraphs, block)) {
-                MoveResidentImage(block, paragraphs);
-                return MemoryTier::Upper;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return MemoryTier::Conventional;
 }

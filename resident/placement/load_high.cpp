@@ -13,10 +13,10 @@
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
 #include "platform/psp.h"
-#include "resident/expanded_memory.h"
+#include "resident/placement/expanded_memory.h"
 #include "resident/handlers.h"
-#include "resident/image_move.h"
-#include "resident/placement.h"
+#include "resident/placement/image_move.h"
+#include "resident/placement/placement.h"
 #include "resident/resident.h"
 
 uint16_t MovedSegment;
