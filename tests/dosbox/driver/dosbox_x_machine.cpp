@@ -129,14 +129,17 @@ bool DosboxXMachine::Start(const MachineOptions& options, std::string* error)
     if (!MakeWorkDir("/tmp/orbis-dosbox-x-XXXXXX", &workDir_, error) || !PrepareDrive(error)) return false;
     // DOSBox-X's WebAssembly build now and then dies while it boots
     // ("RuntimeError: unreachable" before the first prompt, seen about once
-    // in 300 starts on a loaded machine). Nothing of the scenario has run
-    // then, so such a start is made again, at most three times in all; any
-    // other failure to start is reported at once.
+    // in 300 starts on a loaded machine; or node ends in the middle of a
+    // screenshot, printing the line of the WebAssembly loader it died in).
+    // Nothing of the scenario has run then, so such a start is made again,
+    // at most three times in all; any other failure to start is reported at
+    // once.
     for (int attempt = 1;; ++attempt) {
         std::string why;
         if (Boot(&why)) return true;
         bool died = why.find("DOSBox-X has ended") != std::string::npos ||
-                    why.find("DOSBox-X did not start") != std::string::npos;
+                    why.find("DOSBox-X did not start") != std::string::npos ||
+                    why.find("screenshot was cut short") != std::string::npos;
         StopNode();
         if (!died || attempt == 3) {
             *error = why;
