@@ -1,5 +1,6 @@
 #include "tests/freedos/freedos_machine.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -53,7 +54,8 @@ constexpr QKey QKeys[0x59] = {
 
 constexpr int QmpBoundMs = 10000;    // QEMU's socket after the start
 constexpr int BootBoundMs = 20000;   // the prompt after the start (about 1-3 s)
-constexpr int BootAttempts = 3;
+constexpr int BootAttempts = 6;
+constexpr int StallBoundMs = 6000;  // no change on the screen or the disks: the boot has stopped
 
 bool ReadFile(const std::string& path, size_t size, std::vector<uint8_t>* out, std::string* error)
 {
@@ -69,14 +71,27 @@ uint32_t TicksSince(uint32_t start, uint32_t now) { return now >= start ? now - 
 
 } // namespace
 
+namespace {
+
+const char* DiskInterface(const Setup& setup)
+{
+    for (const char* file : setup.files)
+        if (std::string(file) == "JEMM386.EXE") return "ide";
+    return "virtio";
+}
+
+} // namespace
+
 bool FreeDosMachine::Start(const MachineOptions& options, std::string* error)
 {
     options_ = options;
+    signal(SIGPIPE, SIG_IGN);   // a write to QMP after QEMU has ended must fail, not kill us
     if (!dosbox::MakeWorkDir("/tmp/orbis-freedos-XXXXXX", &workDir_, error)) return false;
     memFile_ = workDir_ + "/guest-memory.bin";
     long long start = NowMs();
     // A boot that has not reached the prompt in BootBoundMs (1-3 s as a
-    // rule) is tried again on fresh disks, and the note says so.
+    // rule), or stopped short of it, is tried again on fresh disks, and the
+    // note says so.
     for (int attempt = 1;; ++attempt) {
         if (Boot(error)) break;
         if (attempt == BootAttempts || qemu_ < 0) return false;
@@ -97,20 +112,22 @@ bool FreeDosMachine::Boot(std::string* error)
     bool made = options_.floppy.empty() ? MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error)
                                         : CopyFloppy(options_.floppy, floppy, error);
     if (!made || !MakeHardDisk(options_.comDir, workDir_, disk, error)) return false;
-    // The hard disk on virtio, which SeaBIOS serves through interrupt 13h
-    // as it does an IDE disk: on IDE the FreeDOS kernel's disk set-up
-    // ("- InitDisk") stopped for good in about one boot in four with 40
-    // QEMUs at once on 15 cores, on virtio in none of 120.
-    // kbd-throttle: the keyboard controller keeps a byte in its output
-    // buffer until the next one could have come down the keyboard's line,
-    // as a real 8042 does. Without it QEMU hands out the next byte of its
-    // queue on the second read of port 60h, and a keyboard handler that
-    // reads the port before the BIOS does (ORBISTRAND's, while a shift key
-    // is held) takes the BIOS's byte away whenever keys have queued up.
+    // The hard disk: SeaBIOS serves an IDE disk with 16-bit code of its own,
+    // a virtio disk with 32-bit code it switches to for each request. Under
+    // JEMM386 the guest runs in virtual-8086 mode, where SeaBIOS can make
+    // that switch only through system-management mode, and about one large
+    // read in a hundred on a loaded machine (COPY of a 60 KB file, no
+    // resident program loaded) ended in a triple fault in SeaBIOS's 32-bit
+    // code; on IDE none did in 670. Without JEMM386 virtio is the safer one:
+    // on IDE the FreeDOS kernel's disk set-up ("- InitDisk") stopped for
+    // good in about one boot in four with 40 QEMUs at once on 15 cores, on
+    // virtio in none of 120. That stop comes before anything of the
+    // scenario has run, so the boot is tried again (BootAttempts).
     qemu_ = dosbox::SpawnGroup({"qemu-system-i386", "-m", "16", "-drive", "file=" + floppy + ",if=floppy,format=raw",
-                                "-drive", "file=" + disk + ",if=virtio,format=raw", "-boot", "a",
+                                "-drive", "file=" + disk + ",if=" + DiskInterface(*options_.setup) + ",format=raw", "-boot", "a",
                                 "-display", "none", "-nic", "none", "-monitor", "none", "-serial", "none",
-                                "-parallel", "none", "-global", "i8042.kbd-throttle=on", "-qmp",
+                                "-parallel", "none", "-global", "i8042.kbd-throttle=on", "-action", "reboot=shutdown,shutdown=pause",
+                                "-d", "cpu_reset", "-D", workDir_ + "/resets.log", "-qmp",
                                 "unix:" + socket + ",server=on,wait=off"},
                                workDir_ + "/qemu.log");
     if (qemu_ < 0) {
@@ -154,6 +171,21 @@ bool FreeDosMachine::Running(std::string* error)
     qemu_ = -1;
     *error = "QEMU ended" + (Notes().empty() ? std::string() : ":\n" + Notes());
     return false;
+}
+
+// QEMU runs with -action reboot=shutdown,shutdown=pause: a guest that
+// resets itself (a triple fault, or a program that pulses the reset line)
+// stops where it was, and its registers say where that was.
+bool FreeDosMachine::Stopped(std::string* error)
+{
+    std::string status, registers, why;
+    if (!qmp_.Execute(R"({"execute": "query-status"})", &status, &why, 5000) ||
+        status.find("\"shutdown\"") == std::string::npos)
+        return false;
+    qmp_.Execute(R"({"execute": "human-monitor-command", "arguments": {"command-line": "info registers"}})",
+                 &registers, &why, 5000);
+    *error = "the guest reset itself (QEMU's log: " + LastLogLine() + "); its registers:\n" + registers;
+    return true;
 }
 
 bool FreeDosMachine::SendKey(uint8_t scan, bool extended, bool down, std::string* error)
@@ -207,6 +239,7 @@ bool FreeDosMachine::Settle(std::string* error)
             uint32_t ticks = TicksSince(quietTick, now.Ticks());
             if (ticks >= uint32_t(QuietTicks) && t - quietSince >= QuietMinMs) break;
             if (ticks == 0 && t - quietSince >= FrozenMs) {
+                if (Stopped(error)) return false;
                 notes_ += "the BIOS tick count stood still for " + std::to_string(t - quietSince) +
                           " ms with the screen unchanged: the guest is not taking timer interrupts\n";
                 break;
@@ -298,10 +331,21 @@ bool FreeDosMachine::AwaitBdaChange(const std::vector<uint8_t>& before, uint16_t
 
 bool FreeDosMachine::AwaitClearPrompt(int boundMs, std::string* error)
 {
-    long long deadline = NowMs() + boundMs;
+    long long deadline = NowMs() + boundMs, seenAt = NowMs();
+    GuestScreen seen;
     for (;;) {
         if (!Settle(error)) return false;
         scenario::ScreenImage img = screen_.Image();
+        // A screen that stands still with no disk operation, short of the
+        // prompt, will not reach it (the kernel's disk set-up on IDE).
+        if (!screen_.Still(seen)) {
+            seen = screen_;
+            seenAt = NowMs();
+        } else if (NowMs() - seenAt > StallBoundMs) {
+            *error = "the screen stood still short of the prompt for " + std::to_string(NowMs() - seenAt) + " ms:\n" +
+                     img.Render();
+            return false;
+        }
         bool clear = img.cursorRow == 2 && img.cursorCol == 5;
         for (int row = 1; row <= img.rows && clear; ++row) {
             std::string text = img.RowText(row), want = row == 2 ? "C:\\>" : "";
@@ -315,6 +359,15 @@ bool FreeDosMachine::AwaitClearPrompt(int boundMs, std::string* error)
             return false;
         }
     }
+}
+
+std::string FreeDosMachine::LastLogLine() const
+{
+    std::ifstream f(workDir_ + "/resets.log");
+    std::string line, last;
+    while (std::getline(f, line))
+        if (!line.empty()) last = line;
+    return last;
 }
 
 std::string FreeDosMachine::Notes() const

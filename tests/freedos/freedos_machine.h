@@ -74,6 +74,11 @@ public:
     // Waits for the prompt C:\> alone on row 2 of a clear screen with the
     // cursor behind it, at most `boundMs`.
     bool AwaitPrompt(int boundMs, std::string* error);
+    // True when the guest has reset itself and QEMU holds it stopped; the
+    // error then says so, with its registers.
+    bool Stopped(std::string* error);
+    // The last line of QEMU's -d log ("Triple fault" after one).
+    std::string LastLogLine() const;
     bool AwaitClearPrompt(int boundMs, std::string* error);
 
     const GuestScreen& Screen() const { return screen_; }
