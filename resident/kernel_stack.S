@@ -11,6 +11,13 @@
  * unload request (unload_request.S) runs when no pop-up does, so from the
  * top. There is one kernel stack and one free top: a word at a fixed place,
  * for code that reaches it from another stack.
+ *
+ * Its size (KERNEL_STACK_SIZE) keeps 40% of it free over the deepest use
+ * measured (the KSTACK fixture, the emulated PC's stack test): 332 bytes,
+ * the menu's unload of a copy in an upper block on FreeDOS; 316 with the
+ * body in EMS, in DOSBox and on FreeDOS alike; 278 for a refused /U; 220
+ * for a pop-up that maps the body in. Hardware interrupts, the BIOS's and
+ * other programs' handlers, come on top of that.
  */
 #include "resident/layout.h"
 
