@@ -163,13 +163,13 @@
 
 /* EnterBody: the slot's procedure (BX = the slot's offset in PopupTable)
  * on the slot's stack, with DS = ES = SS = the stack's segment, which is the
- * procedure's: the body's segment. Called near on the kernel's stack, the
- * procedure's argument at 4(%esp); every register but ESP may change. The
- * procedure is a near function: the body's PopupGate calls it and comes
- * back here with a far return.
+ * procedure's: the body's segment. Called near on the kernel's stack with
+ * DS = CS, the procedure's argument at 4(%esp); every register but ESP may
+ * change. The procedure is a near function: the body's PopupGate calls it
+ * and comes back here with a far return.
  *
  * KernelStackNext, the free top of the kernel's stack, goes down to this
- * frame while the procedure runs, the value it had kept in the frame: a
+ * frame while the procedure runs, its old value kept in the frame: a
  * pop-up of another slot that starts meanwhile, and a call from the body
  * into the kernel (KernelEntry), take the kernel's stack from there, and
  * EmergencyReturn finds this frame there. It must be a word at a fixed
