@@ -1,7 +1,6 @@
 // The numbers of the resident core's assembly, from the structures the
 // C++ side declares (platform/asm_constants.h): the pop-up table's slots,
-// the module record, the words and the whole frame StartPopup pushes, and
-// the resume point.
+// the module record, the words and the whole frame StartPopup pushes.
 #include "platform/asm_constants.h"
 #include "resident/module_list.h"
 #include "resident/popup_table.h"
@@ -43,8 +42,4 @@ void AsmOffsets()
     ASM_OFFSET(FRAME_GS, PopupFrame, GS);
     ASM_OFFSET(FRAME_FS, PopupFrame, FS);
     ASM_OFFSET(FRAME_IP, PopupFrame, IP);
-
-    ASM_OFFSET(RESUME_SS, ResumePoint, ss);
-    ASM_OFFSET(RESUME_SP, ResumePoint, sp);
-    ASM_OFFSET(RESUME_IP, ResumePoint, ip);
 }

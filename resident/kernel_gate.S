@@ -4,12 +4,12 @@
  * (body_gate.S), on the body's stack with DS = ES = SS = the body's
  * segment; the kernel routine runs on the kernel's stack, below the frames
  * of the running pop-up (KernelStackNext), with DS = ES = SS = CS. The
- * body's SS:SP waits in one pair of words, for one call at a time: a
- * pop-up of another slot that started inside the routine and called the
- * gate too would overwrite it (the program defines one slot, and a slot's
- * request stays pending, so never starts again, until its pop-up ends).
+ * way back to the body's stack is the hop's frame (stack_hop.h) at the top
+ * of what the routine gets, so a pop-up of another slot that starts inside
+ * the routine and calls the gate too makes a frame of its own below it.
  */
 #include "platform/asm.h"
+#include "resident/stack_hop.h"
 
     .code16
     .text
@@ -18,39 +18,26 @@
  * (resident/body_gate.S). Far-called on the body's stack, the kernel
  * routine's offset at 4(%esp); the routine takes its arguments in EAX, EDX
  * and ECX and runs on the kernel's stack with DS = ES = SS = CS; its result
- * in EAX and EDX goes back. The body's stack is its data segment. */
+ * in EAX and EDX goes back, every other register as it was. The body's
+ * stack is its data segment. */
     .globl KernelEntry
     FARPROC KernelEntry
-    pushw   %bp
-    movw    %sp, %bp
-    pushw   6(%bp)
-    popw    %cs:KernelRoutine
-    popw    %bp
-    movw    %ss, %cs:BodyStackSs
-    movw    %sp, %cs:BodyStackSp
-    cli
-    pushw   %cs
-    popw    %ss
-    movw    %cs:KernelStackNext, %sp
+    pushw   %bx
+    pushl   %ebp                /* 6 the far return, 10 the routine */
+    STACK_HOP_TO %cs, %cs:KernelStackNext, %bx, %ebp
     sti
+    movzwl  %ds:10(%bp), %ebx   /* the routine, from the body's stack */
     pushw   %cs
     popw    %ds
     pushw   %cs
     popw    %es
-    calll   *KernelRoutine
-    cli
-    movw    BodyStackSs, %ss
-    movw    BodyStackSp, %sp
-    sti
+    calll   *%ebx               /* a C++ function: EBX, EBP kept */
+    STACK_HOP_BACK
+    popl    %ebp
+    popw    %bx
     pushw   %ss
     popw    %ds
     pushw   %ss
     popw    %es
     lretw
     ENDPROC KernelEntry
-
-    .section .bss.handlers, "aw", @nobits
-    .balign 2
-BodyStackSp:    .skip 2
-BodyStackSs:    .skip 2
-KernelRoutine:  .skip 4         /* a near address, upper half 0 */

@@ -27,6 +27,9 @@
 /* Interrupt 67h's entry, from the paragraph of EmsEntry. */
 #define EMS_ENTRY_JUMP 0x12
 
+/* The kernel's stack (kernel_stack.S), in bytes. */
+#define KERNEL_STACK_SIZE 640
+
 /* The pop-up table's slots, 1 to 8 (PopupSlot, popup_table.h). */
 #define POPUP_SLOTS 8
 

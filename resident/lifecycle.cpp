@@ -15,7 +15,6 @@
 uint8_t ResidentFlag;
 uint8_t UnloadDeferred;
 uint16_t StartStackSegment;
-ResumePoint ResumeContext;
 
 // rt/com.ld: the paragraphs from the PSP through the far code segment.
 extern "C" char __resident_paragraphs[];

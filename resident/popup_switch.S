@@ -9,13 +9,14 @@
  * off; it leaves by the IRET of that frame with every register of the
  * interrupted program as it was (or as the procedure set the words of
  * SavedRegisters). Between the switch and the way back the code runs on the
- * kernel's stack (or on our own code's stack, when it interrupted that),
- * with DS = ES = SS = CS, the upper half of ESP clear and the direction flag
- * clear: the C++ calling convention, with 32-bit return addresses. Only
- * EnterBody leaves this stack, for the pop-up's own, and comes back to it.
+ * kernel's stack, with DS = ES = SS = CS, the upper half of ESP clear and
+ * the direction flag clear: the C++ calling convention, with 32-bit return
+ * addresses. Only EnterBody leaves this stack, for the pop-up's own, and
+ * comes back to it. Every one of these moves is a stack hop (stack_hop.h).
  */
 #include "platform/asm.h"
 #include "resident/layout.h"
+#include "resident/stack_hop.h"
 
 /* StartPopup pushes PopupFrame (resident.h) from its end: FS, GS, EFLAGS,
    PUSHAD's block, then SavedRegisters word by word, Flags first. */
@@ -47,13 +48,16 @@
  *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags, pushed in
  *                      reverse
  *
- * then on the kernel's stack: the old SS, the offset of SavedRegisters,
- * the slot number - 1, the outer ResumeContext (SS, SP, IP) and the far
- * reference to SavedRegisters, the procedure's argument, which EnterBody
- * hands on to the procedure on the pop-up's own stack. A pop-up that starts
- * while another one's procedure runs takes the kernel's stack from below
- * the other one's frames (KernelStackNext); one that interrupts our own
- * code goes on on that code's stack. */
+ * then the hop to the kernel's stack (stack_hop.h), whose six bytes lead
+ * back to SavedRegisters with the interrupted program's full ESP, and on
+ * it the slot number - 1 and the far reference to SavedRegisters, the
+ * procedure's argument, which EnterBody hands on to the procedure on the
+ * pop-up's own stack. The hop goes to the free top of the kernel's stack,
+ * KernelStackNext: below the frames of a pop-up whose procedure runs (on
+ * its own stack, which may be in the kernel's segment too) when this one
+ * interrupts it. When it interrupts code on the kernel's stack itself (a
+ * routine the body called, KernelEntry), it hops to where that code's
+ * frames end, its own SP. */
     HANDLER StartPopup
     movw    $0, %cs:RequestTicks
     sti
@@ -71,27 +75,17 @@
     pushw   %cx
     pushw   %bx
     pushw   %ax
-    movw    %sp, %si            /* SavedRegisters */
-    movw    %ss, %dx
     movzbw  %cs:PendingSlot, %bx
     shlw    $4, %bx             /* kept in BX (EBX) up to EnterBody */
 
-    movw    %cs, %ax
-    cmpw    %ax, %dx
-    je      1f                  /* it interrupted our own code: on its stack */
-    cli
-    movw    %ax, %ss
-    movw    %cs:KernelStackNext, %sp
+    movw    %cs:KernelStackNext, %di
+    ON_KERNEL_STACK %ax, %cx, 1f
+    movw    %sp, %di            /* already on it: below the frames there */
+1:  STACK_HOP_TO %cs, %di, %dx, %esi   /* DX:SI: SavedRegisters */
     sti
-1:
-    pushw   %dx
-    pushw   %si
     movzbw  %cs:PendingSlot, %ax
     decw    %ax
     pushw   %ax
-    pushw   %cs:ResumeContext + RESUME_SS
-    pushw   %cs:ResumeContext + RESUME_SP
-    pushw   %cs:ResumeContext + RESUME_IP
     pushw   %dx                 /* the argument: far reference to */
     pushw   %si                 /* SavedRegisters */
 
@@ -100,7 +94,6 @@
     movw    %cs, %ax
     movw    %ax, %ds
     movw    %ax, %es
-    movzwl  %sp, %esp
     cld
     calll   MapBodyIn           /* the body's pages into the frame */
     testb   %al, %al
@@ -108,41 +101,24 @@
     cmpb    $1, PopupMode
     jne     1f
     calll   RunDosPopup
-    addl    $4, %esp
     jmp     .Lpopup_done
 .Lpopup_refused:                /* no pop-up: the driver would not map the body */
-    addl    $4, %esp            /* the procedure's argument */
     movb    $1, PopupsEnabled
     jmp     .Lpopup_done
-1:  movw    %ss, ResumeContext + RESUME_SS
-    movw    %sp, ResumeContext + RESUME_SP
-    movw    $.Lpopup_done, ResumeContext + RESUME_IP
-    movb    $1, PopupsEnabled
+1:  movb    $1, PopupsEnabled
     calll   EnterBody
-    addl    $4, %esp
 
-.Lpopup_done:                   /* EmergencyReturn arrives here too */
+.Lpopup_done:
+    addl    $4, %esp            /* the procedure's argument */
     calll   RestoreInterruptedMapping
-    popw    %cs:ResumeContext + RESUME_IP
-    popw    %cs:ResumeContext + RESUME_SP
-    popw    %cs:ResumeContext + RESUME_SS
     popw    %bx                 /* slot - 1 */
     shlw    $4, %bx
     movb    $0, %cs:PopupTable + SLOT_PENDING(%bx)   /* the request is finished */
-    popw    %si
-    popw    %dx
 
     /* Back to the interrupted program's stack, the upper half of its ESP
-       included (swapped into SP for one instruction, interrupts off). */
-    cli
-    movw    %dx, %ss
-    movw    %si, %sp
+       included. */
+    STACK_HOP_BACK
     movw    %sp, %bp
-    movw    (FRAME_ESP + 2)(%bp), %ax
-    rorl    $16, %esp
-    movw    %ax, %sp
-    rorl    $16, %esp
-    sti
 
     /* The pop-up may have changed the words of SavedRegisters: they go into
        the low halves of the full registers that are put back. */
@@ -175,76 +151,72 @@
     movb    $1, PopupsEnabled
     calll   SwitchInDosContext
     pushl   4(%esp)
-    movw    %ss, ResumeContext + RESUME_SS
-    movw    %sp, ResumeContext + RESUME_SP
-    movw    $.Ldos_resume, ResumeContext + RESUME_IP
     andw    $~BUSY_DOS_SWITCH, BusyMask
-    calll   EnterBody
+    calll   EnterBody           /* EmergencyReturn comes back here too */
     addl    $4, %esp
     orw     $BUSY_DOS_SWITCH, BusyMask
-.Ldos_resume:                   /* EmergencyReturn arrives here */
     calll   SwitchOutDosContext
     movb    $0, DosPopupActive
     andw    $~BUSY_DOS_SWITCH, BusyMask
     retl
     ENDPROC RunDosPopup
 
-/* EmergencyReturn: abandon the running pop-up procedure and continue as if
- * it had returned. Called from C++ (the exit step), never returns. */
-    .globl EmergencyReturn
-    CFUNC EmergencyReturn
-    cli
-    movw    %cs:ResumeContext + RESUME_SS, %ss
-    movw    %cs:ResumeContext + RESUME_SP, %sp
-    sti
-    pushw   %cs
-    popw    %ds
-    pushw   %cs
-    popw    %es
-    movzwl  %sp, %esp
-    addl    $4, %esp            /* the procedure's argument */
-    cld
-    jmpw    *%cs:ResumeContext + RESUME_IP
-    ENDPROC EmergencyReturn
-
 /* EnterBody: the slot's procedure (BX = the slot's offset in PopupTable)
  * on the slot's stack, with DS = ES = SS = the stack's segment, which is the
- * procedure's: the body's segment. Called near on the kernel's stack, the
- * procedure's argument at 4(%esp); every register but ESP may change. The
- * procedure is a near function: the body's PopupGate calls it and comes
- * back here with a far return. While it runs, a pop-up that starts or a
- * call into the kernel (KernelEntry) uses the kernel's stack from below
- * this frame. */
+ * procedure's: the body's segment. Called near on the kernel's stack with
+ * DS = CS, the procedure's argument at 4(%esp); every register but ESP may
+ * change. The procedure is a near function: the body's PopupGate calls it
+ * and comes back here with a far return.
+ *
+ * KernelStackNext, the free top of the kernel's stack, goes down to this
+ * frame while the procedure runs, its old value kept in the frame: a
+ * pop-up of another slot that starts meanwhile, and a call from the body
+ * into the kernel (KernelEntry), take the kernel's stack from there, and
+ * EmergencyReturn finds this frame there. It must be a word at a fixed
+ * place, one for the one kernel stack: the code that needs it runs on
+ * another stack, or interrupts one, and has no other way to the frames. */
     NEAR32 EnterBody
-    movl    4(%esp), %eax
     pushw   KernelStackNext
     movw    %sp, KernelStackNext
     movw    SLOT(SLOT_PROCEDURE + 2)(%bx), %cx
     movzwl  SLOT(SLOT_PROCEDURE)(%bx), %edi
     movw    SLOT(SLOT_STACK_TOP + 2)(%bx), %dx
     movw    SLOT(SLOT_STACK_TOP)(%bx), %si
-    cli
-    movw    %dx, %ss
-    movzwl  %si, %esp
+    STACK_HOP_TO %dx, %si, %ax, %ebp
     sti
+    pushl   %ds:6(%bp)          /* the procedure's argument, from the kernel's stack */
     movw    %dx, %ds
     movw    %dx, %es
-    pushl   %eax                /* the procedure's argument */
     pushw   %cs                 /* the far return, then a far jump */
     pushw   $1f                 /* to PopupGate in the body */
     pushw   %cx
     pushw   %cs:PopupGateOffset
     lretw
-1:  cli
+1:  popl    %eax                /* the argument */
+    STACK_HOP_BACK
+.Lbody_returned:                /* EmergencyReturn arrives here */
     movw    %cs, %ax
-    movw    %ax, %ss
-    movw    %cs:KernelStackNext, %sp
-    sti
     movw    %ax, %ds
     movw    %ax, %es
     popw    KernelStackNext
     retl
     ENDPROC EnterBody
+
+/* EmergencyReturn: abandon the running pop-up procedure and continue as if
+ * it had returned. Called from C++ (the exit step), never returns. The
+ * innermost EnterBody's frame is at KernelStackNext: the kernel's stack is
+ * taken from there, interrupts off across the load of SS and SP, and every
+ * frame of the procedure and below it is dropped. */
+    .globl EmergencyReturn
+    CFUNC EmergencyReturn
+    cli
+    pushw   %cs
+    popw    %ss
+    movzwl  %cs:KernelStackNext, %esp
+    sti
+    cld
+    jmp     .Lbody_returned
+    ENDPROC EmergencyReturn
 
     .data
     .balign 2

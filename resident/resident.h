@@ -71,12 +71,7 @@ struct PopupFrame {
 };
 #pragma pack(pop)
 
-// Where the running pop-up goes on when its procedure returns or is
-// abandoned (EmergencyReturn): the kernel's stack there, and the place.
-struct ResumePoint {
-    uint16_t ss, sp, ip;
-};
-extern "C" ResumePoint ResumeContext;
-
-// popup_switch.S: leaves a running pop-up for the interrupted program.
+// popup_switch.S: leaves a running pop-up for the interrupted program, on
+// the kernel's stack where the innermost EnterBody left it
+// (KernelStackNext), as if the procedure had returned.
 extern "C" [[noreturn]] void EmergencyReturn();

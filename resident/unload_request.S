@@ -10,6 +10,7 @@
  * leaves at once, as the IRET byte of a module without an entry would. */
 #include "platform/asm.h"
 #include "resident/layout.h"
+#include "resident/stack_hop.h"
 
     .code16
     .text
@@ -56,41 +57,33 @@
 
 /* UnloadOnKernelStack: AnswerUnloadRequest on the kernel's stack, pop-ups
  * held back (PopupsEnabled 0). Near call with interrupts off; BL = the
- * outcome, every other register as it was. */
+ * outcome, every other register as it was. No pop-up runs, so the free top
+ * of the kernel's stack (KernelStackNext) is its top, and the unload has
+ * all of it. */
     NEAR16 UnloadOnKernelStack
     pushw   %fs
     pushw   %gs
     pushw   %ds
     pushw   %es
     pushal
-    movw    %ss, %cs:CallerSs
-    movl    %esp, %cs:CallerEsp
-    movw    %cs, %ax
-    movw    %ax, %ss
-    movl    $KernelStackTop, %esp
+    STACK_HOP_TO %cs, %cs:KernelStackNext, %dx, %ebp
     sti
+    movw    %cs, %ax
     movw    %ax, %ds
     movw    %ax, %es
     cld
     calll   AnswerUnloadRequest     /* C++: the outcome in AL */
     cli
-    movb    %al, Outcome
     cmpb    $UNLOAD_DONE, %al
     je      1f
     movb    $1, PopupsEnabled       /* still resident: the hot key works again */
-1:  movw    CallerSs, %ss
-    movl    %cs:CallerEsp, %esp
+1:  STACK_HOP_BACK
+    movw    %sp, %bp
+    movb    %al, 16(%bp)            /* the outcome into BL of the PUSHAL block */
     popal                           /* PUSHAL's ESP image is skipped */
     popw    %es
     popw    %ds
     popw    %gs
     popw    %fs
-    movb    %cs:Outcome, %bl
     ret
     ENDPROC UnloadOnKernelStack
-
-    .section .bss.handlers, "aw", @nobits
-    .balign 4
-CallerEsp:      .skip 4
-CallerSs:       .skip 2
-Outcome:        .skip 1

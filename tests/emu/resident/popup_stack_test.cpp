@@ -9,7 +9,9 @@
 //
 // The kernel's own small stack is measured the same way, on a machine
 // with EMS too, where the pop-up maps the body in and out on it, and with
-// the unload from the menu at the end, which the body asks of the kernel.
+// the unload from the menu at the end, which the body asks of the kernel;
+// 40% of it must stay untouched (tests/scenarios/kernel_stack*.scn measure it
+// in DOSBox and on FreeDOS with the KSTACK fixture).
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <map>
@@ -20,9 +22,9 @@
 namespace {
 constexpr uint8_t PaintByte = 0x5A;
 constexpr uint32_t Margin = 1024;
-// For the BIOS's and other programs' interrupt handlers on top of the
-// kernel's deepest frames.
-constexpr uint32_t KernelMargin = 192;
+// The part of the kernel's stack that must stay untouched, for the BIOS's
+// and other programs' interrupt handlers on top of its deepest frames: 40%.
+bool KernelMarginKept(uint32_t used, uint32_t size) { return (size - used) * 5 >= size * 2; }
 
 // The near segment's symbols of the program, from its ELF file.
 std::map<std::string, uint32_t> Symbols()
@@ -186,7 +188,7 @@ uint32_t DeepestUse(const std::string& program, bool waitForIt)
     EXPECT_GE(stack.Size() - used, Margin) << "less than 1 KB of the pop-up stack left";
     uint32_t kernel = stack.KernelUsed();
     std::printf("kernel stack: %u of %u bytes used\n", kernel, stack.KernelSize());
-    EXPECT_GE(stack.KernelSize() - kernel, KernelMargin);
+    EXPECT_TRUE(KernelMarginKept(kernel, stack.KernelSize())) << kernel << " of " << stack.KernelSize();
     return used;
 }
 
@@ -214,7 +216,7 @@ uint32_t DeepestKernelUseWithEms()
     uint32_t kernel = stack.KernelUsed();
     std::printf("kernel stack with the body in EMS: %u of %u bytes used\n", kernel, stack.KernelSize());
     EXPECT_GT(kernel, 64u) << "the measurement itself is alive";
-    EXPECT_GE(stack.KernelSize() - kernel, KernelMargin);
+    EXPECT_TRUE(KernelMarginKept(kernel, stack.KernelSize())) << kernel << " of " << stack.KernelSize();
     return kernel;
 }
 } // namespace
