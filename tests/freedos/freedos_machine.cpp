@@ -118,7 +118,7 @@ bool FreeDosMachine::Boot(std::string* error)
     // that switch only through system-management mode, and about one large
     // read in a hundred on a loaded machine (COPY of a 60 KB file, no
     // resident program loaded) ended in a triple fault in SeaBIOS's 32-bit
-    // code; on IDE none did in 670. Without JEMM386 virtio is the safer one:
+    // code; on IDE none did in 330. Without JEMM386 virtio is the safer one:
     // on IDE the FreeDOS kernel's disk set-up ("- InitDisk") stopped for
     // good in about one boot in four with 40 QEMUs at once on 15 cores, on
     // virtio in none of 120. That stop comes before anything of the
