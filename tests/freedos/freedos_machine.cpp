@@ -254,32 +254,31 @@ bool FreeDosMachine::Settle(std::string* error)
     return true;
 }
 
+bool FreeDosMachine::AwaitChange(GuestScreen* now, std::string* error)
+{
+    if (!Read(now, error)) return false;
+    uint32_t sent = now->Ticks();
+    long long deadline = NowMs() + ChangeBoundMs;
+    while (now->Still(screen_) && TicksSince(sent, now->Ticks()) < uint32_t(ChangeTicks) && NowMs() < deadline) {
+        SleepMs(PollMs);
+        if (!Read(now, error)) return false;
+    }
+    return true;
+}
+
 bool FreeDosMachine::SettleAfterKeys(std::string* error)
 {
     GuestScreen now;
-    if (!Read(&now, error)) return false;
-    uint32_t sent = now.Ticks();
-    long long deadline = NowMs() + ChangeBoundMs;
-    while (now.Still(screen_) && TicksSince(sent, now.Ticks()) < uint32_t(ChangeTicks) && NowMs() < deadline) {
-        SleepMs(PollMs);
-        if (!Read(&now, error)) return false;
-    }
-    return Settle(error);
+    return AwaitChange(&now, error) && Settle(error);
 }
 
 bool FreeDosMachine::SettleAfterCommand(std::string* error)
 {
     GuestScreen now;
-    if (!Read(&now, error)) return false;
-    uint32_t sent = now.Ticks();
-    long long deadline = NowMs() + ChangeBoundMs;
-    while (now.Still(screen_) && TicksSince(sent, now.Ticks()) < uint32_t(ChangeTicks) && NowMs() < deadline) {
-        SleepMs(PollMs);
-        if (!Read(&now, error)) return false;
-    }
+    if (!AwaitChange(&now, error)) return false;
     if (now.video == screen_.video) {
         GuestScreen newLine = now;
-        deadline = NowMs() + CommandBoundMs;
+        long long deadline = NowMs() + CommandBoundMs;
         while (now.Still(newLine) && NowMs() < deadline) {
             SleepMs(PollMs);
             if (!Read(&now, error)) return false;

@@ -73,13 +73,10 @@ public:
     bool AwaitBdaChange(const std::vector<uint8_t>& before, uint16_t offset, uint16_t mask, std::string* error);
     // Waits for the prompt C:\> alone on row 2 of a clear screen with the
     // cursor behind it, at most `boundMs`.
-    bool AwaitPrompt(int boundMs, std::string* error);
-    // True when the guest has reset itself and QEMU holds it stopped; the
-    // error then says so, with its registers.
-    bool Stopped(std::string* error);
-    // The last line of QEMU's -d log ("Triple fault" after one).
-    std::string LastLogLine() const;
     bool AwaitClearPrompt(int boundMs, std::string* error);
+    // Waits for a settled screen with the cursor behind a prompt ("A:\>"),
+    // as a floppy's own AUTOEXEC.BAT leaves it, at most `boundMs`.
+    bool AwaitPrompt(int boundMs, std::string* error);
 
     const GuestScreen& Screen() const { return screen_; }
     // Anything odd the waits saw, and QEMU's own output.
@@ -89,6 +86,14 @@ private:
     // Makes the disks afresh, starts QEMU and waits for the prompt.
     bool Boot(std::string* error);
     bool Running(std::string* error);
+    // Waits for the screen to differ from the settled one, at most
+    // ChangeTicks (keys may change nothing); `now` is the screen then.
+    bool AwaitChange(GuestScreen* now, std::string* error);
+    // True when the guest has reset itself and QEMU holds it stopped; the
+    // error then says so, with its registers.
+    bool Stopped(std::string* error);
+    // The last line of QEMU's -d log ("Triple fault" after one).
+    std::string LastLogLine() const;
 
     MachineOptions options_;
     std::string workDir_, memFile_;

@@ -22,6 +22,7 @@
 
 #include "emu/scenario/scenario.h"
 #include "tests/dosbox/driver/process.h"
+#include "tests/dosbox/driver/scenario_file.h"
 #include "tests/freedos/freedos_target.h"
 
 using namespace freedos;
@@ -58,26 +59,8 @@ bool ParseArgs(int argc, char** argv, Options* o)
 bool RunFile(const Options& o, const std::string& file)
 {
     scenario::Scenario s;
-    std::string error;
-    if (!scenario::LoadScenario(file, s, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+    if (!dosbox::LoadScenarioFor(file, MachineName(*o.machine.setup), "FreeDOS", FreeDosTarget::Refusal, s))
         return false;
-    }
-    // A file for other machines, or a step this one cannot do, fails the
-    // file by name before QEMU starts; it is never passed over.
-    std::string machine = MachineName(*o.machine.setup);
-    if (!s.RunsOn(machine)) {
-        fprintf(stderr, "%s\n", s.NotFor(machine).c_str());
-        return false;
-    }
-    for (const scenario::Step& step : s.steps) {
-        std::string why = FreeDosTarget::Refusal(step);
-        if (!why.empty()) {
-            fprintf(stderr, "%s:%d: %s\n  refused on FreeDOS: %s\n", file.c_str(), step.line, step.source.c_str(),
-                    why.c_str());
-            return false;
-        }
-    }
     std::string log;
     FreeDosTarget target(o.machine);
     bool ok = scenario::RunScenario(s, target, log, o.verbose);

@@ -37,6 +37,7 @@
 #include "tests/dosbox/driver/dosbox_target.h"
 #include "tests/dosbox/driver/dosbox_x_target.h"
 #include "tests/dosbox/driver/process.h"
+#include "tests/dosbox/driver/scenario_file.h"
 
 using namespace dosbox;
 
@@ -97,24 +98,7 @@ bool RunFile(const Options& o, const std::string& file)
 {
     scenario::Scenario s;
     std::string error;
-    if (!scenario::LoadScenario(file, s, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    // A file for other machines, or a step DOSBox cannot do, fails the file
-    // by name before DOSBox starts; it is never passed over.
-    if (!s.RunsOn(o.dosboxX ? "dosbox-x" : "dosbox")) {
-        fprintf(stderr, "%s\n", s.NotFor(o.dosboxX ? "dosbox-x" : "dosbox").c_str());
-        return false;
-    }
-    for (const scenario::Step& step : s.steps) {
-        std::string why = DosboxTarget::Refusal(step);
-        if (!why.empty()) {
-            fprintf(stderr, "%s:%d: %s\n  refused on DOSBox: %s\n", file.c_str(), step.line, step.source.c_str(),
-                    why.c_str());
-            return false;
-        }
-    }
+    if (!LoadScenarioFor(file, o.dosboxX ? "dosbox-x" : "dosbox", "DOSBox", DosboxTarget::Refusal, s)) return false;
     std::string log;
     bool ok;
     if (o.dosboxX) {
