@@ -140,9 +140,9 @@ bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocat
 {
     if (allocate || !RectOnScreen(x1, y1, x2, y2)) return false;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = FarOffset(buf);
+    uint16_t off = buf.offset;
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(FarSegment(buf), off, VideoSegment(), CellOffset(x1, row), rowBytes);
+        FarMove(buf.segment, off, VideoSegment(), CellOffset(x1, row), rowBytes);
     return true;
 }
 
@@ -151,7 +151,7 @@ void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool, Far
     // Nothing was allocated, so there is nothing to give back on release.
     if (!RectOnScreen(x1, y1, x2, y2)) return;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = FarOffset(buf);
+    uint16_t off = buf.offset;
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(VideoSegment(), CellOffset(x1, row), FarSegment(buf), off, rowBytes);
+        FarMove(VideoSegment(), CellOffset(x1, row), buf.segment, off, rowBytes);
 }

@@ -121,12 +121,12 @@ bool UnloadResident()
     // and changes DOS's extended error, which belongs to the interrupted
     // program (function 59h).
     uint16_t psp = OwnSegment();
-    FarPtr handles = DosVersion >= 0x0300 ? PeekFar(MakeFar(psp, PSP_HANDLE_TABLE)) : MakeFar(psp, PSP_HANDLES);
+    FarPtr handles = DosVersion >= 0x0300 ? FarLoad<FarPtr>(FarPtr(psp, PSP_HANDLE_TABLE)) : FarPtr(psp, PSP_HANDLES);
     Regs r;   // the service's answer is not kept: r stays as set
     InitRegs(r);
     r.ah = 0x3E;
     for (uint16_t handle = 0; handle < 20; ++handle) {
-        if (PeekByte(FarSegment(handles), uint16_t(FarOffset(handles) + handle)) == PSP_HANDLE_FREE) continue;
+        if (PeekByte(handles.segment, uint16_t(handles.offset + handle)) == PSP_HANDLE_FREE) continue;
         r.bx = handle;
         intcall(0x21, r, nullptr);
     }

@@ -45,7 +45,7 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
 {
     uint16_t ss, sp;
     asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
-    return MakeFar(ss, sp);
+    return FarPtr(ss, sp);
 }
 } // namespace
 

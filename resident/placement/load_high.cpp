@@ -42,7 +42,7 @@ struct Move : ImageMove {
     INIT_CODE Move(uint16_t from, uint16_t to, uint32_t bytes) : ImageMove{from, to, bytes} {}
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
-    INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
+    INIT_CODE void Relocate(const FarPtr& field) const { FarStore(FarPtr(to, NearOffset(&field)), Moved(field)); }
 };
 
 // What moves: the whole image, the far code behind .bss included, or only
@@ -99,8 +99,8 @@ INIT_CODE void RelocateData(const Move& m)
 INIT_CODE void MakePsp(const Move& m, uint16_t paragraphs)
 {
     PokeWord(m.to, PSP_MEMORY_TOP, uint16_t(m.to + paragraphs));
-    FarPtr handles = MakeFar(m.to, PSP_HANDLE_TABLE);
-    PokeFar(handles, m.Moved(PeekFar(handles)));
+    FarPtr handles(m.to, PSP_HANDLE_TABLE);
+    FarStore(handles, m.Moved(FarLoad<FarPtr>(handles)));
 }
 
 // The block's DOS header says who owns it and, from DOS 4 on, the
