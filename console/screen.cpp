@@ -41,10 +41,10 @@ uint8_t DetectHercules()
 
 void RefreshVideoState()
 {
-    VideoMode = PeekByte(BDA_SEGMENT, BDA_VIDEO_MODE) & 0x7F;
-    ScreenColumns = PeekByte(BDA_SEGMENT, BDA_COLUMNS);
+    VideoMode = BDA_GET(VideoMode) & 0x7F;
+    ScreenColumns = uint8_t(BDA_GET(Columns));
     // Only EGA and later BIOSes keep the row count; older ones leave 0.
-    uint8_t lastRow = PeekByte(BDA_SEGMENT, BDA_ROWS_MINUS_ONE);
+    uint8_t lastRow = BDA_GET(RowsMinusOne);
     ScreenRows = lastRow ? uint8_t(lastRow + 1) : 25;
     IsTextMode = VideoMode <= 3 || VideoMode == 7;
     HerculesKind = VideoMode == 7 ? DetectHercules() : 0;
@@ -60,7 +60,7 @@ INIT_CODE void InitConsole()
 
 uint16_t video::CellOffset(uint8_t col, uint8_t row)
 {
-    return uint16_t(PeekWord(BDA_SEGMENT, BDA_PAGE_START) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
+    return uint16_t(BDA_GET(PageStart) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
 }
 
 uint8_t ScreenChar(uint8_t col, uint8_t row) { return PeekByte(VideoSegment(), CellOffset(col, row)); }

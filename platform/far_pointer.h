@@ -70,17 +70,20 @@ template <> inline __attribute__((noinline)) void FarStore<FarPtr>(FarPtr at, Fa
     PokeWord(high.segment, high.offset, p.segment);
 }
 
-// The type a field of a structure is declared with (an element's type for
-// an indexed array field).
+// The type a field of a structure is declared with, or an element of an
+// array field (decltype names an element as a reference).
 template <typename T> struct FarFieldTypeOf { using Type = T; };
 template <typename T> struct FarFieldTypeOf<T&> { using Type = T; };
 template <typename T> using FarFieldType = typename FarFieldTypeOf<T>::Type;
 
 // A field of a structure of type S that starts at the far address `base`:
-// its address, its value, a new value for it. `field` may index an array
-// field (CursorPos[page]). The value goes through FarStore with the field's
-// own type, so a wider value is cut as an assignment to the field would cut it.
+// its address, its value, a new value for it. The value goes through
+// FarStore with the field's own type, so a wider value is cut as an
+// assignment to the field would cut it. The _AT forms take element `i` of
+// an array field, `i` known only at run time (CursorPos, page).
 #define FAR_FIELD(base, S, field) ((base).Advance(uint16_t(offsetof(S, field))))
 #define FAR_GET(base, S, field) FarLoad<FarFieldType<decltype(S::field)>>(FAR_FIELD(base, S, field))
 #define FAR_SET(base, S, field, value) \
     FarStore<FarFieldType<decltype(S::field)>>(FAR_FIELD(base, S, field), FarFieldType<decltype(S::field)>(value))
+#define FAR_FIELD_AT(base, S, array, i) ((base).Advance(uint16_t(offsetof(S, array) + (i) * sizeof(S::array[0]))))
+#define FAR_GET_AT(base, S, array, i) FarLoad<FarFieldType<decltype(S::array[0])>>(FAR_FIELD_AT(base, S, array, i))

@@ -15,14 +15,7 @@ constexpr ShortString<5> ResidentId = MakeString("ORBSr");
 extern "C" const uint8_t NoEntry = 0xCF;
 
 namespace {
-constexpr FarPtr IntraAppArea(BDA_SEGMENT, BDA_INTRA_APP);
-
-// Fields of a record anywhere in memory.
-FarPtr RecordField(FarPtr record, uint16_t field) { return FarLoad<FarPtr>(record.Advance(field)); }
-void SetRecordField(FarPtr record, uint16_t field, FarPtr value) { FarStore(record.Advance(field), value); }
-
-constexpr uint16_t FieldIdString = offsetof(ModuleRecord, IdString), FieldNext = offsetof(ModuleRecord, Next),
-                   FieldPrev = offsetof(ModuleRecord, Prev);
+constexpr FarPtr IntraAppArea = BDA_FIELD(IntraApp);
 
 uint16_t Query(uint16_t code, Regs& r)
 {
@@ -65,8 +58,8 @@ INIT_CODE FarPtr FindModule(TextView id)
     // walk stops after as many records as a segment could hold.
     FarPtr record = ModuleListHead();
     for (unsigned n = 0; !record.IsNil() && n < 65536 / sizeof(ModuleRecord); ++n) {
-        if (IdEquals(RecordField(record, FieldIdString), id)) return record;
-        record = RecordField(record, FieldNext);
+        if (IdEquals(FAR_GET(record, ModuleRecord, IdString), id)) return record;
+        record = FAR_GET(record, ModuleRecord, Next);
     }
     return FarPtr{};
 }
@@ -78,7 +71,7 @@ INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
     if (ModuleRegistered == 1) return;
     FarPtr head = ModuleListHead();
     if (!head.IsNil()) {
-        SetRecordField(head, FieldPrev, OwnFar(&OwnModule));
+        FAR_SET(head, ModuleRecord, Prev, OwnFar(&OwnModule));
         OwnModule.Next = head;
     } else {
         OwnModule.Next = FarPtr{};
@@ -92,13 +85,13 @@ INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
 
 INIT_CODE void RelinkModule(FarPtr record)
 {
-    if (ModuleRegistered == 1 && !OwnModule.Next.IsNil()) SetRecordField(OwnModule.Next, FieldPrev, record);
+    if (ModuleRegistered == 1 && !OwnModule.Next.IsNil()) FAR_SET(OwnModule.Next, ModuleRecord, Prev, record);
 }
 
 void UnregisterModule()
 {
     if (ModuleRegistered != 1) return;
-    if (!OwnModule.Next.IsNil()) SetRecordField(OwnModule.Next, FieldPrev, OwnModule.Prev);
-    if (!OwnModule.Prev.IsNil()) SetRecordField(OwnModule.Prev, FieldNext, OwnModule.Next);
+    if (!OwnModule.Next.IsNil()) FAR_SET(OwnModule.Next, ModuleRecord, Prev, OwnModule.Prev);
+    if (!OwnModule.Prev.IsNil()) FAR_SET(OwnModule.Prev, ModuleRecord, Next, OwnModule.Next);
     ModuleRegistered = 0;
 }

@@ -130,7 +130,7 @@ INIT_CODE void CaptureSystemState()
     OwnDta = FarPtr(r.es, r.bx);
     OwnPsp = OwnSegment();   // a .COM: the PSP is the program's own segment
 
-    EnhancedKeyboard = (PeekByte(BDA_SEGMENT, BDA_KEYBOARD_FLAGS3) & BDA_ENHANCED_KEYBOARD) ? 1 : 0;
+    EnhancedKeyboard = (BDA_GET(KeyboardFlags3) & BdaEnhancedKeyboard) ? 1 : 0;
 
     for (const CapturedVector& c : Captured) *c.into = GetVector(c.vector);
 

@@ -28,7 +28,7 @@ INIT_CODE RemoteUnload UnloadResidentCopy()
 {
     FarPtr record = FindModule(ResidentId);
     if (record.IsNil()) return RemoteUnload::NotResident;
-    FarPtr entry = FarLoad<FarPtr>(record.Advance(offsetof(ModuleRecord, Entry)));
+    FarPtr entry = FAR_GET(record, ModuleRecord, Entry);
     uint16_t ax = UNLOAD_REQUEST, bx = 0;
     // Called as an interrupt: an entry that is only an IRET byte (a copy
     // that takes no requests) comes back with AX unchanged. The far pointer
