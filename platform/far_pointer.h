@@ -25,18 +25,25 @@ struct FarPtr {
     FarPtr() = default;
     constexpr FarPtr(uint16_t seg, uint16_t off) : offset(off), segment(seg) {}
 
-    constexpr bool IsNil() const { return (offset | segment) == 0; }
+    // Compared as the one double word it is: GCC then keeps a far pointer in
+    // one register instead of two halves that each call must pack again.
+    constexpr uint32_t DoubleWord() const { return __builtin_bit_cast(uint32_t, *this); }
+    constexpr bool IsNil() const { return DoubleWord() == 0; }
     // The linear address, segment * 16 + offset (past 1 MiB from FFFF:0010 on).
     constexpr uint32_t Linear() const { return (uint32_t(segment) << 4) + offset; }
     // `n` bytes further in the same segment; the offset wraps as the CPU's does.
     constexpr FarPtr Advance(uint16_t n) const { return FarPtr(segment, uint16_t(offset + n)); }
 
-    friend constexpr bool operator==(FarPtr a, FarPtr b) { return a.offset == b.offset && a.segment == b.segment; }
+    friend constexpr bool operator==(FarPtr a, FarPtr b) { return a.DoubleWord() == b.DoubleWord(); }
     friend constexpr bool operator!=(FarPtr a, FarPtr b) { return !(a == b); }
 };
 static_assert(sizeof(FarPtr) == 4, "a far pointer is one double word");
 static_assert(offsetof(FarPtr, offset) == 0 && offsetof(FarPtr, segment) == 2,
               "the offset word comes first, as the CPU's indirect far jump and the vector table take it");
+
+// Where the interrupt vector table at 0000:0000 keeps vector `n`, a far
+// pointer (read it as one: FarLoad<FarPtr>(VectorSlot(n))).
+constexpr FarPtr VectorSlot(uint8_t n) { return FarPtr(0, uint16_t(n * 4)); }
 
 // The far address of an object or a function of our own segment, for the
 // services and tables that take one.
@@ -47,25 +54,42 @@ inline FarPtr OwnFar(R (*f)(A...))
     return OwnFar(reinterpret_cast<const void*>(f));
 }
 
-// Reading and writing through a far pointer, by the type of what lies there.
-template <typename T> T FarLoad(FarPtr at);
-template <typename T> void FarStore(FarPtr at, T v);
+// Reading and writing through a far pointer, by the type of what lies there:
+// at `base`, or `offset` bytes further in its segment (a field of a
+// structure there, which the FAR_ macros below name).
+template <typename T> T FarLoad(FarPtr base, uint16_t offset = 0);
+template <typename T> void FarStore(FarPtr base, uint16_t offset, T v);
+template <typename T> inline void FarStore(FarPtr at, T v) { FarStore<T>(at, 0, v); }
 
-template <> inline uint8_t FarLoad<uint8_t>(FarPtr at) { return PeekByte(at.segment, at.offset); }
-template <> inline uint16_t FarLoad<uint16_t>(FarPtr at) { return PeekWord(at.segment, at.offset); }
+template <> inline uint8_t FarLoad<uint8_t>(FarPtr base, uint16_t offset)
+{
+    return PeekByte(base.segment, uint16_t(base.offset + offset));
+}
+template <> inline uint16_t FarLoad<uint16_t>(FarPtr base, uint16_t offset)
+{
+    return PeekWord(base.segment, uint16_t(base.offset + offset));
+}
+template <> inline void FarStore<uint8_t>(FarPtr base, uint16_t offset, uint8_t v)
+{
+    PokeByte(base.segment, uint16_t(base.offset + offset), v);
+}
+template <> inline void FarStore<uint16_t>(FarPtr base, uint16_t offset, uint16_t v)
+{
+    PokeWord(base.segment, uint16_t(base.offset + offset), v);
+}
 // A far pointer kept in far memory: two words, offset then segment, each
 // where the CPU would find it (the segment word's offset wraps too). One
-// copy of each, called: inlined, the two word accesses cost more than a call.
-template <> inline __attribute__((noinline)) FarPtr FarLoad<FarPtr>(FarPtr at)
+// copy of each, called: inlined, the two word accesses cost more than a
+// call, and the pointer passed as it is, with the field's offset beside it,
+// costs less than one advanced at every call.
+template <> inline __attribute__((noinline)) FarPtr FarLoad<FarPtr>(FarPtr base, uint16_t offset)
 {
-    FarPtr high = at.Advance(2);
+    FarPtr at = base.Advance(offset), high = at.Advance(2);
     return FarPtr(PeekWord(high.segment, high.offset), PeekWord(at.segment, at.offset));
 }
-template <> inline void FarStore<uint8_t>(FarPtr at, uint8_t v) { PokeByte(at.segment, at.offset, v); }
-template <> inline void FarStore<uint16_t>(FarPtr at, uint16_t v) { PokeWord(at.segment, at.offset, v); }
-template <> inline __attribute__((noinline)) void FarStore<FarPtr>(FarPtr at, FarPtr p)
+template <> inline __attribute__((noinline)) void FarStore<FarPtr>(FarPtr base, uint16_t offset, FarPtr p)
 {
-    FarPtr high = at.Advance(2);
+    FarPtr at = base.Advance(offset), high = at.Advance(2);
     PokeWord(at.segment, at.offset, p.offset);
     PokeWord(high.segment, high.offset, p.segment);
 }
@@ -82,8 +106,10 @@ template <typename T> using FarFieldType = typename FarFieldTypeOf<T>::Type;
 // assignment to the field would cut it. The _AT forms take element `i` of
 // an array field, `i` known only at run time (CursorPos, page).
 #define FAR_FIELD(base, S, field) ((base).Advance(uint16_t(offsetof(S, field))))
-#define FAR_GET(base, S, field) FarLoad<FarFieldType<decltype(S::field)>>(FAR_FIELD(base, S, field))
-#define FAR_SET(base, S, field, value) \
-    FarStore<FarFieldType<decltype(S::field)>>(FAR_FIELD(base, S, field), FarFieldType<decltype(S::field)>(value))
+#define FAR_GET(base, S, field) FarLoad<FarFieldType<decltype(S::field)>>(base, uint16_t(offsetof(S, field)))
+#define FAR_SET(base, S, field, value)                                                 \
+    FarStore<FarFieldType<decltype(S::field)>>(base, uint16_t(offsetof(S, field)), \
+                                               FarFieldType<decltype(S::field)>(value))
 #define FAR_FIELD_AT(base, S, array, i) ((base).Advance(uint16_t(offsetof(S, array) + (i) * sizeof(S::array[0]))))
-#define FAR_GET_AT(base, S, array, i) FarLoad<FarFieldType<decltype(S::array[0])>>(FAR_FIELD_AT(base, S, array, i))
+#define FAR_GET_AT(base, S, array, i) \
+    FarLoad<FarFieldType<decltype(S::array[0])>>(base, uint16_t(offsetof(S, array) + (i) * sizeof(S::array[0])))

@@ -74,7 +74,7 @@ INIT_DATA constexpr HandlerHook Hooks[] = {
 // neither is a driver, and programs loaded after us must still find it so.
 INIT_CODE bool VectorLeadsToHandler(uint8_t vector)
 {
-    FarPtr v(PeekWord(0, uint16_t(vector * 4 + 2)), PeekWord(0, uint16_t(vector * 4)));
+    FarPtr v = FarLoad<FarPtr>(VectorSlot(vector));
     return !v.IsNil() && FarLoad<uint8_t>(v) != 0xCF;
 }
 
