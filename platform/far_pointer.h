@@ -56,9 +56,10 @@ inline FarPtr OwnFar(R (*f)(A...))
 
 // Reading and writing through a far pointer, by the type of what lies there:
 // at `base`, or `offset` bytes further in its segment (a field of a
-// structure there, which the FAR_ macros below name).
-template <typename T> T FarLoad(FarPtr base, uint16_t offset = 0);
-template <typename T> void FarStore(FarPtr base, uint16_t offset, T v);
+// structure there, which the FAR_ macros below name). Only the types below
+// have a form; another one (an int the caller left unsized) fails to compile.
+template <typename T> T FarLoad(FarPtr base, uint16_t offset = 0) = delete;
+template <typename T> void FarStore(FarPtr base, uint16_t offset, T v) = delete;
 template <typename T> inline void FarStore(FarPtr at, T v) { FarStore<T>(at, 0, v); }
 
 template <> inline uint8_t FarLoad<uint8_t>(FarPtr base, uint16_t offset)

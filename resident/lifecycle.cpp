@@ -125,7 +125,7 @@ bool UnloadResident()
     Regs r;   // the service's answer is not kept: r stays as set
     InitRegs(r);
     r.ah = 0x3E;
-    for (uint16_t handle = 0; handle < 20; ++handle) {
+    for (uint16_t handle = 0; handle < sizeof(ProgramSegmentPrefix::Handles); ++handle) {
         if (FarLoad<uint8_t>(handles.Advance(handle)) == PspHandleFree) continue;
         r.bx = handle;
         intcall(0x21, r, nullptr);

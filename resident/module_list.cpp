@@ -32,7 +32,7 @@ INIT_CODE FarPtr ModuleListHead()
 {
     FarPtr kept = FarLoad<FarPtr>(IntraAppArea);
     FarStore(IntraAppArea, FarPtr{});
-    FarPtr head = FarPtr{};
+    FarPtr head{};
     Regs r;
     if (Query(QUERY_HEAD, r) == ANSWER_HEAD) {
         if (r.es != 0 || r.di != 0)
@@ -79,7 +79,7 @@ INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
     OwnModule.IdString = OwnFar(id);
     OwnModule.Prev = FarPtr{};
     OwnModule.FormatWord = 0x0400;
-    OwnModule.Entry = !entry.IsNil() ? entry : OwnFar(&NoEntry);
+    OwnModule.Entry = entry.IsNil() ? OwnFar(&NoEntry) : entry;
     ModuleRegistered = 1;
 }
 
