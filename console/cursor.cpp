@@ -7,13 +7,12 @@
 using namespace video;
 
 namespace {
-constexpr uint16_t BdaCursorShape = 0x60;   // word: first scan line * 256 + last
 bool shapeKept;
 uint16_t keptShape;
 
 uint16_t CursorWord()
 {
-    return PeekWord(BDA_SEGMENT, uint16_t(BDA_CURSOR_POS + 2 * PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE)));
+    return BDA_GET_AT(CursorPos, BDA_GET(ActivePage));
 }
 
 // Interrupt 10h function 01h: CH first scan line, CL last; bit 5 of CH
@@ -39,7 +38,7 @@ void video::ForgetCursorShape() { shapeKept = false; }
 
 void video::KeepCursorShape()
 {
-    if (shapeKept && PeekWord(BDA_SEGMENT, BdaCursorShape) != keptShape) SetCursorShape(keptShape);
+    if (shapeKept && BDA_GET(CursorShape) != keptShape) SetCursorShape(keptShape);
 }
 
 uint8_t CursorColumnAbs() { return uint8_t((CursorWord() & 0xFF) + 1); }
@@ -53,7 +52,7 @@ void MoveCursorAbs(uint8_t col, uint8_t row)
     Regs r;
     InitRegs(r);
     r.ah = 0x02;
-    r.bh = PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE);
+    r.bh = BDA_GET(ActivePage);
     r.dh = uint8_t(row - 1);
     r.dl = uint8_t(col - 1);
     intcall(0x10, r, nullptr);
@@ -83,7 +82,7 @@ void SaveCursor(uint16_t& pos, uint16_t& shape)
     Regs r;
     InitRegs(r);
     r.ah = 0x03;
-    r.bh = PeekByte(BDA_SEGMENT, BDA_ACTIVE_PAGE);
+    r.bh = BDA_GET(ActivePage);
     intcall(0x10, r, &r);
     pos = uint16_t((r.dh + 1) << 8 | (r.dl + 1));
     shape = r.cx;

@@ -25,8 +25,8 @@ void KeepInsertState()
 {
     if (!insertHeld) return;
     uint16_t flags = SaveFlagsDisable();
-    uint8_t shift = PeekByte(BDA_SEGMENT, BDA_SHIFT_STATE);
-    if ((shift & InsertActive) != heldInsert) PokeByte(BDA_SEGMENT, BDA_SHIFT_STATE, uint8_t(shift ^ InsertActive));
+    uint8_t shift = BDA_GET(ShiftState);
+    if ((shift & InsertActive) != heldInsert) BDA_SET(ShiftState, shift ^ InsertActive);
     RestoreFlags(flags);
     video::KeepCursorShape();
 }
@@ -34,7 +34,7 @@ void KeepInsertState()
 
 void HoldInsertState()
 {
-    heldInsert = PeekByte(BDA_SEGMENT, BDA_SHIFT_STATE) & InsertActive;
+    heldInsert = BDA_GET(ShiftState) & InsertActive;
     insertHeld = true;
     video::ForgetCursorShape();
 }

@@ -41,10 +41,10 @@ uint8_t DetectHercules()
 
 void RefreshVideoState()
 {
-    VideoMode = PeekByte(BDA_SEGMENT, BDA_VIDEO_MODE) & 0x7F;
-    ScreenColumns = PeekByte(BDA_SEGMENT, BDA_COLUMNS);
+    VideoMode = BDA_GET(VideoMode) & 0x7F;
+    ScreenColumns = uint8_t(BDA_GET(Columns));
     // Only EGA and later BIOSes keep the row count; older ones leave 0.
-    uint8_t lastRow = PeekByte(BDA_SEGMENT, BDA_ROWS_MINUS_ONE);
+    uint8_t lastRow = BDA_GET(RowsMinusOne);
     ScreenRows = lastRow ? uint8_t(lastRow + 1) : 25;
     IsTextMode = VideoMode <= 3 || VideoMode == 7;
     HerculesKind = VideoMode == 7 ? DetectHercules() : 0;
@@ -60,7 +60,7 @@ INIT_CODE void InitConsole()
 
 uint16_t video::CellOffset(uint8_t col, uint8_t row)
 {
-    return uint16_t(PeekWord(BDA_SEGMENT, BDA_PAGE_START) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
+    return uint16_t(BDA_GET(PageStart) + ((row - 1) * ScreenColumns + (col - 1)) * 2);
 }
 
 uint8_t ScreenChar(uint8_t col, uint8_t row) { return PeekByte(VideoSegment(), CellOffset(col, row)); }
@@ -140,9 +140,9 @@ bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocat
 {
     if (allocate || !RectOnScreen(x1, y1, x2, y2)) return false;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = FarOffset(buf);
+    uint16_t off = buf.offset;
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(FarSegment(buf), off, VideoSegment(), CellOffset(x1, row), rowBytes);
+        FarMove(buf.segment, off, VideoSegment(), CellOffset(x1, row), rowBytes);
     return true;
 }
 
@@ -151,7 +151,7 @@ void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool, Far
     // Nothing was allocated, so there is nothing to give back on release.
     if (!RectOnScreen(x1, y1, x2, y2)) return;
     uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-    uint16_t off = FarOffset(buf);
+    uint16_t off = buf.offset;
     for (uint8_t row = y1; row <= y2; ++row, off = uint16_t(off + rowBytes))
-        FarMove(VideoSegment(), CellOffset(x1, row), FarSegment(buf), off, rowBytes);
+        FarMove(VideoSegment(), CellOffset(x1, row), buf.segment, off, rowBytes);
 }

@@ -12,7 +12,7 @@
  * interrupt frame rebuilt on the stack and interrupts off.
  */
 #include "platform/asm.h"
-#include "platform/bda.h"
+#include "platform/asm_offsets.h"
 #include "platform/ports.h"
 #include "resident/layout.h"
 #include "resident/previous_handler.h"

@@ -13,7 +13,7 @@ namespace {
 INIT_CODE void AdjustForConflictingTimerHandler()
 {
     FarPtr h = GetVector(0x08);
-    uint16_t seg = FarSegment(h), off = FarOffset(h);
+    uint16_t seg = h.segment, off = h.offset;
     ConflictFound = PeekWord(seg, uint16_t(off - 4)) == 0x4B53 &&
                     PeekWord(seg, uint16_t(off - 2)) == 0x4942 && PeekByte(seg, uint16_t(off - 5)) != 0xCB;
     if (!ConflictFound) return;
@@ -74,8 +74,8 @@ INIT_DATA constexpr HandlerHook Hooks[] = {
 // neither is a driver, and programs loaded after us must still find it so.
 INIT_CODE bool VectorLeadsToHandler(uint8_t vector)
 {
-    FarPtr v = MakeFar(PeekWord(0, uint16_t(vector * 4 + 2)), PeekWord(0, uint16_t(vector * 4)));
-    return v != 0 && PeekByte(FarSegment(v), FarOffset(v)) != 0xCF;
+    FarPtr v = FarLoad<FarPtr>(VectorSlot(vector));
+    return !v.IsNil() && FarLoad<uint8_t>(v) != 0xCF;
 }
 
 INIT_CODE bool Applies(HookCondition when)
@@ -94,7 +94,7 @@ INIT_CODE FarPtr HandlerAddress(void (*handler)())
     if (handler != ServiceWrapper67) return OwnFar(handler);
     EmsEntrySegment = OwnSegment();
     uint16_t off = NearOffset(EmsEntry);
-    return MakeFar(uint16_t(OwnSegment() + off / 16), uint16_t(off % 16 + EMS_ENTRY_JUMP));
+    return FarPtr(uint16_t(OwnSegment() + off / 16), uint16_t(off % 16 + EMS_ENTRY_JUMP));
 }
 } // namespace
 

@@ -64,10 +64,10 @@ namespace {
 // DOS 4 on, the block header of the program keeps its name for mem /c).
 INIT_CODE void FreeEnvironment(uint16_t psp)
 {
-    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
+    uint16_t env = PSP_GET(psp, Environment);
     if (env == 0) return;
     FreeBlock(env);
-    PokeWord(psp, PSP_ENVIRONMENT, 0);
+    PSP_SET(psp, Environment, 0);
 }
 } // namespace
 
@@ -75,7 +75,7 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
 {
     if (ConflictFound == 1) return false;
     uint16_t psp = OwnSegment();
-    uint16_t available = uint16_t(PeekWord(psp, PSP_MEMORY_TOP) - psp);
+    uint16_t available = uint16_t(PSP_GET(psp, MemoryTop) - psp);
     if (paragraphs < ResidentParagraphs() || paragraphs > available) return false;
 
     FreeEnvironment(psp);
@@ -120,16 +120,16 @@ bool UnloadResident()
     // and changes DOS's extended error, which belongs to the interrupted
     // program (function 59h).
     uint16_t psp = OwnSegment();
-    FarPtr handles = DosVersion >= 0x0300 ? PeekFar(MakeFar(psp, PSP_HANDLE_TABLE)) : MakeFar(psp, PSP_HANDLES);
+    FarPtr handles = DosVersion >= 0x0300 ? PSP_GET(psp, HandleTable) : PSP_FIELD(psp, Handles);
     Regs r;   // the service's answer is not kept: r stays as set
     InitRegs(r);
     r.ah = 0x3E;
-    for (uint16_t handle = 0; handle < 20; ++handle) {
-        if (PeekByte(FarSegment(handles), uint16_t(FarOffset(handles) + handle)) == PSP_HANDLE_FREE) continue;
+    for (uint16_t handle = 0; handle < sizeof(ProgramSegmentPrefix::Handles); ++handle) {
+        if (FarLoad<uint8_t>(handles.Advance(handle)) == PspHandleFree) continue;
         r.bx = handle;
         intcall(0x21, r, nullptr);
     }
-    uint16_t env = PeekWord(psp, PSP_ENVIRONMENT);
+    uint16_t env = PSP_GET(psp, Environment);
     if (env != 0) FreeBlock(env);
     if (XmsBlockSegment != 0)
         ReleaseXmsBlock(XmsBlockSegment);

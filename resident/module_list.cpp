@@ -15,14 +15,7 @@ constexpr ShortString<5> ResidentId = MakeString("ORBSr");
 extern "C" const uint8_t NoEntry = 0xCF;
 
 namespace {
-constexpr FarPtr IntraAppArea = MakeFar(BDA_SEGMENT, BDA_INTRA_APP);
-
-// Fields of a record anywhere in memory.
-FarPtr RecordField(FarPtr record, uint16_t field) { return PeekFar(FarAdvance(record, field)); }
-void SetRecordField(FarPtr record, uint16_t field, FarPtr value) { PokeFar(FarAdvance(record, field), value); }
-
-constexpr uint16_t FieldIdString = offsetof(ModuleRecord, IdString), FieldNext = offsetof(ModuleRecord, Next),
-                   FieldPrev = offsetof(ModuleRecord, Prev);
+constexpr FarPtr IntraAppArea = BDA_FIELD(IntraApp);
 
 uint16_t Query(uint16_t code, Regs& r)
 {
@@ -37,25 +30,25 @@ uint16_t Query(uint16_t code, Regs& r)
 
 INIT_CODE FarPtr ModuleListHead()
 {
-    FarPtr kept = PeekFar(IntraAppArea);
-    PokeFar(IntraAppArea, 0);
-    FarPtr head = 0;
+    FarPtr kept = FarLoad<FarPtr>(IntraAppArea);
+    FarStore(IntraAppArea, FarPtr{});
+    FarPtr head{};
     Regs r;
     if (Query(QUERY_HEAD, r) == ANSWER_HEAD) {
         if (r.es != 0 || r.di != 0)
-            head = MakeFar(r.es, r.di);
+            head = FarPtr(r.es, r.di);
         else if (Query(QUERY_STORE, r) == ANSWER_STORE)
-            head = PeekFar(IntraAppArea);
+            head = FarLoad<FarPtr>(IntraAppArea);
     }
-    PokeFar(IntraAppArea, kept);
+    FarStore(IntraAppArea, kept);
     return head;
 }
 
 INIT_CODE static bool IdEquals(FarPtr idString, TextView id)
 {
-    if (PeekByte(idString) != id.length) return false;
+    if (FarLoad<uint8_t>(idString) != id.length) return false;
     for (uint8_t i = 0; i < id.length; ++i)
-        if (PeekByte(FarAdvance(idString, uint16_t(1 + i))) != uint8_t(id.chars[i])) return false;
+        if (FarLoad<uint8_t>(idString.Advance(uint16_t(1 + i))) != uint8_t(id.chars[i])) return false;
     return true;
 }
 
@@ -64,41 +57,41 @@ INIT_CODE FarPtr FindModule(TextView id)
     // A chain of other programs' records: a broken one could loop, so the
     // walk stops after as many records as a segment could hold.
     FarPtr record = ModuleListHead();
-    for (unsigned n = 0; record != 0 && n < 65536 / sizeof(ModuleRecord); ++n) {
-        if (IdEquals(RecordField(record, FieldIdString), id)) return record;
-        record = RecordField(record, FieldNext);
+    for (unsigned n = 0; !record.IsNil() && n < 65536 / sizeof(ModuleRecord); ++n) {
+        if (IdEquals(FAR_GET(record, ModuleRecord, IdString), id)) return record;
+        record = FAR_GET(record, ModuleRecord, Next);
     }
-    return 0;
+    return FarPtr{};
 }
 
-INIT_CODE bool IsModuleResident(TextView id) { return FindModule(id) != 0; }
+INIT_CODE bool IsModuleResident(TextView id) { return !FindModule(id).IsNil(); }
 
 INIT_CODE void RegisterModuleId(const uint8_t* id, FarPtr entry)
 {
     if (ModuleRegistered == 1) return;
     FarPtr head = ModuleListHead();
-    if (head != 0) {
-        SetRecordField(head, FieldPrev, OwnFar(&OwnModule));
+    if (!head.IsNil()) {
+        FAR_SET(head, ModuleRecord, Prev, OwnFar(&OwnModule));
         OwnModule.Next = head;
     } else {
-        OwnModule.Next = 0;
+        OwnModule.Next = FarPtr{};
     }
     OwnModule.IdString = OwnFar(id);
-    OwnModule.Prev = 0;
+    OwnModule.Prev = FarPtr{};
     OwnModule.FormatWord = 0x0400;
-    OwnModule.Entry = entry ? entry : OwnFar(&NoEntry);
+    OwnModule.Entry = entry.IsNil() ? OwnFar(&NoEntry) : entry;
     ModuleRegistered = 1;
 }
 
 INIT_CODE void RelinkModule(FarPtr record)
 {
-    if (ModuleRegistered == 1 && OwnModule.Next != 0) SetRecordField(OwnModule.Next, FieldPrev, record);
+    if (ModuleRegistered == 1 && !OwnModule.Next.IsNil()) FAR_SET(OwnModule.Next, ModuleRecord, Prev, record);
 }
 
 void UnregisterModule()
 {
     if (ModuleRegistered != 1) return;
-    if (OwnModule.Next != 0) SetRecordField(OwnModule.Next, FieldPrev, OwnModule.Prev);
-    if (OwnModule.Prev != 0) SetRecordField(OwnModule.Prev, FieldNext, OwnModule.Next);
+    if (!OwnModule.Next.IsNil()) FAR_SET(OwnModule.Next, ModuleRecord, Prev, OwnModule.Prev);
+    if (!OwnModule.Prev.IsNil()) FAR_SET(OwnModule.Prev, ModuleRecord, Next, OwnModule.Next);
     ModuleRegistered = 0;
 }

@@ -41,7 +41,7 @@ INIT_CODE bool DefinePopup(HotKey hotKey, FarPtr popup, FarPtr stackTop, uint8_t
     if (HotKeySlotOf(scan) != 0) return false;
     for (uint8_t n = 1; n <= POPUP_SLOTS; ++n) {
         PopupSlot& slot = PopupTable[n - 1];
-        if (slot.Procedure != 0) continue;
+        if (!slot.Procedure.IsNil()) continue;
         slot.Procedure = popup;
         slot.StackTop = stackTop;
         slot.Pending = 0;
@@ -69,15 +69,18 @@ void DisablePopups() { PopupsEnabled = 0; }
 
 INIT_CODE FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
 {
-    uint16_t seg = FarSegment(inDos), off = FarOffset(inDos);
-    if (version < 0x0200) return 0;
+    // The flag lies in DOS's data segment, beside InDOS.
+    uint16_t off = inDos.offset;
+    if (version < 0x0200) return FarPtr{};
     if (version <= 0x02FF) {
         *dosThreeOrLater = 0;
-        return MakeFar(seg, uint16_t(off + 1));
+        off = uint16_t(off + 1);
+    } else if (version == 0x0300) {
+        off = uint16_t(off == 0x019C ? off - 1 : off - 0x01AA);
+    } else if (version >= 0x030A && version <= 0x0363) {
+        off = uint16_t(off - 1);
     }
-    if (version == 0x0300) return MakeFar(seg, uint16_t(off == 0x019C ? off - 1 : off - 0x01AA));
-    if (version >= 0x030A && version <= 0x0363) return MakeFar(seg, uint16_t(off - 1));
-    return inDos;
+    return FarPtr(inDos.segment, off);
 }
 
 namespace {
@@ -124,10 +127,10 @@ INIT_CODE void CaptureSystemState()
     InitRegs(r);
     r.ah = 0x2F;   // get the disk transfer area
     intcall(0x21, r, &r);
-    OwnDta = MakeFar(r.es, r.bx);
+    OwnDta = FarPtr(r.es, r.bx);
     OwnPsp = OwnSegment();   // a .COM: the PSP is the program's own segment
 
-    EnhancedKeyboard = (PeekByte(BDA_SEGMENT, BDA_KEYBOARD_FLAGS3) & BDA_ENHANCED_KEYBOARD) ? 1 : 0;
+    EnhancedKeyboard = (BDA_GET(KeyboardFlags3) & BdaEnhancedKeyboard) ? 1 : 0;
 
     for (const CapturedVector& c : Captured) *c.into = GetVector(c.vector);
 
@@ -139,6 +142,6 @@ INIT_CODE void CaptureSystemState()
     InitRegs(r);
     r.ah = 0x34;   // address of the InDOS flag in ES:BX
     intcall(0x21, r, &r);
-    InDosFlag = MakeFar(r.es, r.bx);
+    InDosFlag = FarPtr(r.es, r.bx);
     CriticalErrorFlag = CriticalErrorFlagFor(DosVersion, InDosFlag, &DosThreeOrLater);
 }

@@ -27,8 +27,8 @@ extern "C" uint8_t AnswerUnloadRequest()
 INIT_CODE RemoteUnload UnloadResidentCopy()
 {
     FarPtr record = FindModule(ResidentId);
-    if (record == 0) return RemoteUnload::NotResident;
-    FarPtr entry = PeekFar(FarAdvance(record, offsetof(ModuleRecord, Entry)));
+    if (record.IsNil()) return RemoteUnload::NotResident;
+    FarPtr entry = FAR_GET(record, ModuleRecord, Entry);
     uint16_t ax = UNLOAD_REQUEST, bx = 0;
     // Called as an interrupt: an entry that is only an IRET byte (a copy
     // that takes no requests) comes back with AX unchanged. The far pointer

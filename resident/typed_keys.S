@@ -4,7 +4,7 @@
  * every register and the flags come back as they were. A BIOS that keeps
  * no ring bounds at 0040:0080/0082 (an early PC) has the ring at 1Eh-3Eh. */
 #include "platform/asm.h"
-#include "platform/bda.h"
+#include "platform/asm_offsets.h"
 
     .code16
     .text

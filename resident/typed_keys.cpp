@@ -26,7 +26,7 @@ void PrepareTypedKeysFrom(FarPtr chars, uint8_t length)
     TypedCount = 0;
     TypedNext = 0;
     uint8_t n = length < TypedKeysCapacity ? length : TypedKeysCapacity;
-    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(char(PeekByte(FarAdvance(chars, i))));
+    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(char(FarLoad<uint8_t>(chars.Advance(i))));
     TypedCount = n;
 }
 

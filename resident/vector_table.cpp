@@ -13,7 +13,7 @@ FarPtr GetVector(uint8_t vector)
     r.ah = 0x35;
     r.al = vector;
     intcall(0x21, r, &r);
-    return MakeFar(r.es, r.bx);
+    return FarPtr(r.es, r.bx);
 }
 
 void SetVector(uint8_t vector, FarPtr handler)
@@ -22,8 +22,8 @@ void SetVector(uint8_t vector, FarPtr handler)
     InitRegs(r);
     r.ah = 0x25;
     r.al = vector;
-    r.ds = FarSegment(handler);
-    r.dx = FarOffset(handler);
+    r.ds = handler.segment;
+    r.dx = handler.offset;
     intcall(0x21, r, nullptr);
 }
 
@@ -57,7 +57,7 @@ void UnhookVector(uint8_t slot)
     if (!e || !e->InUse) return;
     SetVector(e->VectorNumber, e->SavedVector);
     e->InUse = 0;
-    e->SavedVector = 0;
+    e->SavedVector = FarPtr{};
 }
 
 void UnhookAllVectors()

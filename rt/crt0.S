@@ -13,7 +13,7 @@
  *  5. call ProgramEntry and end through DOS with its result as exit code.
  */
 #include "platform/asm.h"
-#include "platform/psp.h"
+#include "platform/asm_offsets.h"
 #include "rt/farcall.h"
 
     .code16

@@ -45,7 +45,7 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
 {
     uint16_t ss, sp;
     asm volatile("movw %%ss, %0\n\tmovw %%sp, %1" : "=r"(ss), "=r"(sp));
-    return MakeFar(ss, sp);
+    return FarPtr(ss, sp);
 }
 } // namespace
 
@@ -64,9 +64,9 @@ INIT_CODE void StopWithMessage(TextView text)
 INIT_CODE CommandLine ObeyCommandLine()
 {
     char tail[127];
-    uint8_t length = PeekByte(OwnSegment(), PSP_COMMAND_TAIL);
+    uint8_t length = PSP_GET(OwnSegment(), CommandTailLength);
     if (length > sizeof tail) length = sizeof tail;
-    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PeekByte(OwnSegment(), uint16_t(PSP_COMMAND_TAIL + 1 + i)));
+    for (uint8_t i = 0; i < length; ++i) tail[i] = char(PSP_GET_AT(OwnSegment(), CommandTail, i));
     CommandLine cl = ParseCommandLine(TextView{tail, length});
     if (cl.Action == StartAction::Load) return cl;
     WriteTitleBlock(StdOutWrite);

@@ -145,10 +145,10 @@ void FreePages(uint16_t handle)
 INIT_CODE bool DriverPresent()
 {
     FarPtr v = GetVector(0x67);
-    if (v == 0) return false;
+    if (v.IsNil()) return false;
     static INIT_DATA constexpr char Name[] = "EMMXXXX0";
     for (uint16_t i = 0; i < 8; ++i)
-        if (PeekByte(FarSegment(v), uint16_t(0x0A + i)) != uint8_t(Name[i])) return false;
+        if (PeekByte(v.segment, uint16_t(0x0A + i)) != uint8_t(Name[i])) return false;
     return true;
 }
 } // namespace

@@ -13,11 +13,12 @@ struct ImageMove {
 
     constexpr bool Inside(FarPtr p) const
     {
-        uint32_t at = FarLinear(p), start = uint32_t(from) << 4;
+        uint32_t at = p.Linear(), start = uint32_t(from) << 4;
         return at >= start && at - start < bytes;
     }
     constexpr FarPtr Moved(FarPtr p) const
     {
-        return Inside(p) ? MakeFar(uint16_t(FarSegment(p) + to - from), FarOffset(p)) : p;
+        if (Inside(p)) p.segment = uint16_t(p.segment + to - from);
+        return p;
     }
 };

@@ -12,6 +12,7 @@
 // held back, its handlers only pass every interrupt on, and DOS gives its
 // memory back when StayResident has moved over (rt/stay_resident.S).
 #include "platform/platform.h"
+#include "platform/memory_block.h"
 #include "platform/psp.h"
 #include "resident/placement/expanded_memory.h"
 #include "resident/handlers.h"
@@ -36,13 +37,11 @@ constexpr uint8_t MaxKeptPointers = 4;
 INIT_VAR FarPtr* keptPointers[MaxKeptPointers];
 INIT_VAR uint8_t keptCount;
 
-constexpr uint16_t McbOwner = 1, McbSize = 3, McbName = 8;
-
 struct Move : ImageMove {
     INIT_CODE Move(uint16_t from, uint16_t to, uint32_t bytes) : ImageMove{from, to, bytes} {}
     // A variable of the new copy.
     INIT_CODE void Put(const uint16_t& field, uint16_t value) const { PokeWord(to, NearOffset(&field), value); }
-    INIT_CODE void Relocate(const FarPtr& field) const { PokeFar(MakeFar(to, NearOffset(&field)), Moved(field)); }
+    INIT_CODE void Relocate(const FarPtr& field) const { FarStore(FarPtr(to, NearOffset(&field)), Moved(field)); }
 };
 
 // What moves: the whole image, the far code behind .bss included, or only
@@ -98,9 +97,8 @@ INIT_CODE void RelocateData(const Move& m)
 // pointer to its handle table (DOS 3 and later) at the new place.
 INIT_CODE void MakePsp(const Move& m, uint16_t paragraphs)
 {
-    PokeWord(m.to, PSP_MEMORY_TOP, uint16_t(m.to + paragraphs));
-    FarPtr handles = MakeFar(m.to, PSP_HANDLE_TABLE);
-    PokeFar(handles, m.Moved(PeekFar(handles)));
+    PSP_SET(m.to, MemoryTop, m.to + paragraphs);
+    PSP_SET(m.to, HandleTable, m.Moved(PSP_GET(m.to, HandleTable)));
 }
 
 // The block's DOS header says who owns it and, from DOS 4 on, the
@@ -111,16 +109,21 @@ INIT_CODE void OwnBlock(const Move& m, const UpperBlock& block, uint16_t paragra
 {
     uint16_t header = uint16_t(m.to - 1);
     if (block.psp != block.segment) {
-        PokeByte(header, 0, 'Z');
-        PokeWord(header, McbSize, paragraphs);
-        for (uint16_t i = 5; i < 16; ++i) PokeByte(header, i, 0);
+        MCB_SET(header, Kind, McbKindLast);
+        MCB_SET(header, Paragraphs, paragraphs);
+        // no name, nothing reserved
+        for (uint16_t i = offsetof(MemoryBlockHeader, reserved05); i < sizeof(MemoryBlockHeader); ++i)
+            PokeByte(header, i, 0);
         uint16_t dosHeader = uint16_t(block.segment - 1);
-        uint8_t kind = PeekByte(dosHeader, 0);
-        if ((kind == 'M' || kind == 'Z') && PeekWord(dosHeader, McbOwner) == m.from)
-            PokeWord(dosHeader, McbOwner, m.to);
+        uint8_t kind = MCB_GET(dosHeader, Kind);
+        if ((kind == McbKindMore || kind == McbKindLast) && MCB_GET(dosHeader, Owner) == m.from)
+            MCB_SET(dosHeader, Owner, m.to);
     }
-    PokeWord(header, McbOwner, m.to);
-    if (DosVersion >= 0x0400) FarMove(header, McbName, uint16_t(m.from - 1), McbName, 8);
+    MCB_SET(header, Owner, m.to);
+    if (DosVersion >= 0x0400) {
+        FarPtr name = MCB_FIELD(header, Name), oldName = MCB_FIELD(uint16_t(m.from - 1), Name);
+        FarMove(name.segment, name.offset, oldName.segment, oldName.offset, sizeof(MemoryBlockHeader::Name));
+    }
 }
 
 // Every vector hooked now leads into the copy.

@@ -68,8 +68,8 @@ INIT_CODE bool FindXmsDriver()
     InitRegs(r);
     r.ax = 0x4310;
     intcall(0x2F, r, &r);
-    XmsEntry = MakeFar(r.es, r.bx);
-    return XmsEntry != 0;
+    XmsEntry = FarPtr(r.es, r.bx);
+    return !XmsEntry.IsNil();
 }
 
 INIT_CODE bool FromXmsDriver(uint16_t paragraphs, UpperBlock& block)

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "emu/bda.h"
 #include "tests/unit/console/screen_text.h"
+#include "tests/unit/far_memory.h"
 
 namespace {
 
@@ -170,11 +171,11 @@ TEST_F(ScreenServices, ScreenRectangleRoundTripsThroughTheCallersBuffer)
     std::vector<uint8_t> before(M().Memory() + 0xB8000, M().Memory() + 0xB8000 + 4000);
 
     // The buffer in the program's segment, as the shell's static buffers are.
-    FarPtr buf = MakeFar(host::ProgramSegment, 0x4000);
+    FarPtr buf(host::ProgramSegment, 0x4000);
     ASSERT_TRUE(SaveScreenRect(14, 5, 66, 20, false, buf));
-    EXPECT_EQ(M().Read8(emu::Linear(FarSegment(buf), FarOffset(buf))), M().CharAt(5, 14));
-    EXPECT_EQ(M().Read8(emu::Linear(FarSegment(buf), uint16_t(FarOffset(buf) + 53 * 2 * 16 - 1))), M().AttrAt(20, 66));
-    EXPECT_EQ(M().Read8(emu::Linear(FarSegment(buf), uint16_t(FarOffset(buf) + 53 * 2 * 16))), 0);   // 1696 bytes used
+    EXPECT_EQ(M().Read8(emu::Linear(buf.segment, buf.offset)), M().CharAt(5, 14));
+    EXPECT_EQ(M().Read8(emu::Linear(buf.segment, uint16_t(buf.offset + 53 * 2 * 16 - 1))), M().AttrAt(20, 66));
+    EXPECT_EQ(M().Read8(emu::Linear(buf.segment, uint16_t(buf.offset + 53 * 2 * 16))), 0);   // 1696 bytes used
     SetBackground(2);
     SetWindow(1, 1, 80, 25);
     ClearWindow();

@@ -13,7 +13,7 @@ protected:
         std::memset(HotKeyTable, 0, sizeof HotKeyTable);
     }
 };
-constexpr FarPtr Proc = MakeFar(0x1000, 0x0200), Stack = MakeFar(0x1000, 0x8000);
+constexpr FarPtr Proc(0x1000, 0x0200), Stack = FarPtr(0x1000, 0x8000);
 } // namespace
 
 TEST_F(Popups, TheFirstBindingTakesSlot1)
@@ -61,18 +61,19 @@ TEST(CriticalErrorFlag, ByDosVersion)
     };
     for (const Case& c : cases) {
         uint8_t flag = 1;
-        FarPtr at = CriticalErrorFlagFor(c.version, MakeFar(0x0070, c.inDosOffset), &flag);
-        EXPECT_EQ(at, MakeFar(0x0070, c.expectedOffset)) << std::hex << c.version;
+        FarPtr at = CriticalErrorFlagFor(c.version, FarPtr(0x0070, c.inDosOffset), &flag);
+        EXPECT_EQ(at, FarPtr(0x0070, c.expectedOffset)) << std::hex << c.version;
         EXPECT_EQ(flag, c.threeOrLater) << std::hex << c.version;
     }
     uint8_t flag = 1;
-    EXPECT_EQ(CriticalErrorFlagFor(0x0110, MakeFar(0x0070, 0x0321), &flag), 0u);
+    EXPECT_EQ(CriticalErrorFlagFor(0x0110, FarPtr(0x0070, 0x0321), &flag), FarPtr{});
 }
 
 // CaptureSystemState against the emulated DOS, which places its
 // critical-error flag where resident programs of each version expect it.
 #include "emu/machine.h"
 #include "emu/host/host_machine.h"
+#include "tests/unit/far_memory.h"
 
 TEST(SystemState, CriticalErrorFlagAndDosThreeOrLaterByVersion)
 {
@@ -86,10 +87,10 @@ TEST(SystemState, CriticalErrorFlagAndDosThreeOrLaterByVersion)
         CaptureSystemState();
         const emu::Dos& dos = host::TheMachine().DosServices();
         EXPECT_EQ(DosVersion, major << 8 | minor);
-        EXPECT_EQ(InDosFlag, MakeFar(emu::DosDataSegment, dos.InDosOffset()));
-        EXPECT_EQ(CriticalErrorFlag, MakeFar(emu::DosDataSegment, dos.CriticalErrorOffset())) << int(major) << "." << int(minor);
+        EXPECT_EQ(InDosFlag, FarPtr(emu::DosDataSegment, dos.InDosOffset()));
+        EXPECT_EQ(CriticalErrorFlag, FarPtr(emu::DosDataSegment, dos.CriticalErrorOffset())) << int(major) << "." << int(minor);
         EXPECT_EQ(DosThreeOrLater, major >= 3 ? 1 : 0);
-        EXPECT_EQ(PrevInt09, host::TheMachine().Read32(0x09 * 4));
+        EXPECT_EQ(PrevInt09, ReadFarAt(host::TheMachine(), 0x09 * 4));
         EXPECT_EQ(EnhancedKeyboard, 1);
     }
 }

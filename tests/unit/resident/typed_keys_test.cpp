@@ -4,6 +4,7 @@
 #include <string>
 #include "platform/platform.h"
 #include "resident/typed_keys.h"
+#include "tests/unit/far_memory.h"
 
 TEST(TypedKeys, KeyWordsOfANumbersCharacters)
 {
@@ -20,7 +21,7 @@ TEST(TypedKeys, KeyWordsOfANumbersCharacters)
 // The texts lie in the machine's memory, where the pop-up leaves them.
 TEST(TypedKeys, TableReplacedCutAndCancelled)
 {
-    const FarPtr text = MakeFar(0x2000, 0x0100);
+    const FarPtr text(0x2000, 0x0100);
     FarWrite(0x2000, 0x0100, "12", 2);
     PrepareTypedKeysFrom(text, 2);
     TypedNext = 1;   // one key already in the BIOS buffer
