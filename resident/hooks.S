@@ -231,12 +231,7 @@
     testw   $BUSY_INT28, %cs:BusyMask
     jnz     .Lidle_chain
     sti
-    pushw   %bx
-    pushw   %ds
-    ldsw    %cs:InDosFlag, %bx
-    cmpb    $2, (%bx)
-    popw    %ds
-    popw    %bx
+    call    DosOnlyWaitsForInput
     jae     .Lidle_chain
     cli
     orw     $BUSY_INT28, %cs:BusyMask
@@ -260,13 +255,20 @@
    console input and no program can be inside the XMS driver. */
 .Lidle_unload:
     sti
+    call    DosOnlyWaitsForInput
+    jae     .Lidle_chain
+    call    RunDeferredUnload
+    jmp     .Lidle_chain
+    ENDPROC IdleHandler
+
+/* DosOnlyWaitsForInput: CF set when the InDOS flag is below 2, DOS inside
+ * no other function than the console input that calls the idle hook. */
+    NEAR16 DosOnlyWaitsForInput
     pushw   %bx
     pushw   %ds
     ldsw    %cs:InDosFlag, %bx
     cmpb    $2, (%bx)
     popw    %ds
     popw    %bx
-    jae     .Lidle_chain
-    call    RunDeferredUnload
-    jmp     .Lidle_chain
-    ENDPROC IdleHandler
+    ret
+    ENDPROC DosOnlyWaitsForInput

@@ -14,17 +14,9 @@
 
 uint8_t ResidentFlag;
 uint8_t UnloadDeferred;
-uint16_t StartStackSegment;
 
 // rt/com.ld: the paragraphs from the PSP through the far code segment.
 extern "C" char __resident_paragraphs[];
-
-static uint16_t CurrentStackSegment()
-{
-    uint16_t ss;
-    asm volatile("movw %%ss, %0" : "=r"(ss));
-    return ss;
-}
 
 // body_gate.S: the kernel's segment for the body's calls into it, and the
 // body's entry for the pop-up procedures (popup_switch.S).
@@ -36,7 +28,6 @@ INIT_CODE void InitResidentManager()
     KernelSegment = OwnSegment();
     PopupGateOffset = NearOffset(reinterpret_cast<const void*>(PopupGate));
     __builtin_memset(&OwnModule, 0, sizeof OwnModule);
-    StartStackSegment = CurrentStackSegment();
     InstallHandlers();
     AddExitStep(ResidentExit);
 }

@@ -14,10 +14,6 @@ extern "C" uint8_t ResidentFlag;
 // (lifecycle.cpp); the pop-up's start (dispatch.S).
 extern "C" uint8_t UnloadDeferred;
 extern "C" uint8_t PopupFromTimer;
-// The stack segment at start-up. Written and not read: ResidentExit tells
-// a running pop-up by DosPopupActive, since a pop-up runs on the start-up
-// stack and a stack-segment test cannot see it.
-extern uint16_t StartStackSegment;
 
 void InitResidentManager();
 uint16_t ResidentParagraphs();

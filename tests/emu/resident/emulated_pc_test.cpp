@@ -335,7 +335,7 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, 6.5 KiB, at most 7); the calculator works wherever the body is, and
+// stays, 6.8 KiB, at most 7); the calculator works wherever the body is, and
 // unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
