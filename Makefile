@@ -33,12 +33,13 @@ run: setup
 	@$(QUIET) --target ORBISTRA_com $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@scripts/run $(BUILD)
 
-# The sanitizer run skips what runs DOSBox and the release's check (the
-# same .COM, already run by the main build's tests); the main build's
+# The sanitizer run skips what runs DOSBox, FreeDOS or Chromium and the
+# release's check (the same .COM and page, already run by the main build's
+# tests, and most of the time in them is the guest's); the main build's
 # summary comes last.
 test: build build-asan
 	@cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -LE 'dosbox|dist'
+	  ctest --output-on-failure -j $(JOBS) -LE 'dosbox|dist|freedos|web'
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The DOS release from the program alone: the FreeDOS package and, with
