@@ -58,7 +58,7 @@ public:
             const Step& st = s_.steps[i];
             std::string why;
             if (verbose_) log_ += s_.name + ":" + std::to_string(st.line) + ": " + st.source + "\n";
-            if (!Do(st, why)) {
+            if (!Do(st, why) && !(IsCheck(st.kind) && CheckAgain(st, why))) {
                 log_ += s_.name + ":" + std::to_string(st.line) + ": FAILED: " + st.source + "\n  " + why + "\n";
                 log_ += "screen:\n" + t_.Screen().Render();
                 std::string diag = t_.Diagnostics();
@@ -71,6 +71,30 @@ public:
     }
 
 private:
+    static bool IsCheck(StepKind k)
+    {
+        switch (k) {
+        case StepKind::Screen:
+        case StepKind::Attr:
+        case StepKind::Cursor:
+        case StepKind::CursorHidden:
+        case StepKind::Contains:
+        case StepKind::Same: return true;
+        default: return false;
+        }
+    }
+
+    // A check of the screen that failed is made again while the target
+    // sees the screen change after it (a few times at most).
+    bool CheckAgain(const Step& st, std::string& why)
+    {
+        for (int i = 0; i < 5 && t_.SettleLonger();) {
+            if (Do(st, why)) return true;
+            ++i;
+        }
+        return false;
+    }
+
     bool Do(const Step& st, std::string& why)
     {
         switch (st.kind) {

@@ -45,6 +45,12 @@ public:
     virtual bool ExitCodeIs(int code, std::string& why);
 
     virtual ScreenImage Screen() = 0;
+    // After a check that did not hold: waits a while longer for the screen
+    // to change and settles again; true when it changed, and the check is
+    // made once more. A machine that judges "settled" from outside (the
+    // guest never halts, so a program working on the CPU alone looks idle
+    // on a busy host) overrides it; the emulated PC knows when it is idle.
+    virtual bool SettleLonger() { return false; }
     // The tones that ended since the previous call, oldest first. A target
     // that cannot hear sets `supported` false.
     virtual std::vector<ToneRecord> TakeTones(bool& supported) = 0;

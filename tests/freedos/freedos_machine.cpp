@@ -266,6 +266,19 @@ bool FreeDosMachine::AwaitChange(GuestScreen* now, std::string* error)
     return true;
 }
 
+bool FreeDosMachine::SettleLonger(bool* changed, std::string* error)
+{
+    GuestScreen now;
+    if (!Read(&now, error)) return false;
+    long long deadline = NowMs() + LongerBoundMs;
+    while (now.Still(screen_) && NowMs() < deadline) {
+        SleepMs(PollMs);
+        if (!Read(&now, error)) return false;
+    }
+    *changed = !now.Still(screen_);
+    return !*changed || Settle(error);
+}
+
 bool FreeDosMachine::SettleAfterKeys(std::string* error)
 {
     GuestScreen now;

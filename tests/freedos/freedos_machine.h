@@ -56,6 +56,10 @@ public:
     // most ChangeTicks of the guest's clock: a key may change nothing),
     // then settles.
     bool SettleAfterKeys(std::string* error);
+    // Waits up to LongerBoundMs for the settled screen to change (a
+    // program that works on the CPU alone for a while looks settled on a
+    // busy host) and settles again; `changed` says whether it did.
+    bool SettleLonger(bool* changed, std::string* error);
     // After the Enter of a command line: as SettleAfterKeys, but when the
     // first change is only the Enter's new line (the cells as before, the
     // cursor moved), waits for what comes next (at most CommandBoundMs)
@@ -111,6 +115,7 @@ constexpr int ChangeBoundMs = 4000;  // the same on the host, should the guest's
 constexpr int CommandBoundMs = 5000; // the shell's first sign after a command line's Enter
 constexpr int FrozenMs = 3000;       // a tick count standing still this long: the guest hangs
 constexpr int SettleBoundMs = 20000; // a screen that has not settled by then fails the step
+constexpr int LongerBoundMs = 3000;  // after a failed check: how long a late change is waited for
 constexpr int PollMs = 10;           // between two reads of the guest
 constexpr int KeyTakenBoundMs = 400; // how long the guest's INT 9 may take over a key
 constexpr int KeyGapMs = 5;          // after each key event (0-2 ms lost shifted letters)

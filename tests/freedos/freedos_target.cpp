@@ -125,6 +125,14 @@ void FreeDosTarget::Settle()
     if (!(sent ? machine_.SettleAfterKeys(&error) : machine_.Settle(&error))) Fail(error);
 }
 
+bool FreeDosTarget::SettleLonger()
+{
+    bool changed = false;
+    std::string error;
+    if (trouble_.empty() && !machine_.SettleLonger(&changed, &error)) Fail(error);
+    return changed && trouble_.empty();
+}
+
 void FreeDosTarget::Ticks(int n)
 {
     Settle();   // keys queued before go out first

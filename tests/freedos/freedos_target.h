@@ -33,6 +33,7 @@ public:
     int LastExitCode() override { return -1; }
     bool ExitCodeIs(int code, std::string& why) override;
     scenario::ScreenImage Screen() override { return machine_.Screen().Image(); }
+    bool SettleLonger() override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;
 
