@@ -44,6 +44,12 @@ public:
     virtual bool SettleAfterKeys(bool* changed, std::string* error) = 0;
     // Waits until the screen holds still, then makes it the current picture.
     bool Settle(std::string* error);
+    // After a check that did not hold: waits as after keys for the screen
+    // to change, and settles again if it did; `changed` says whether.
+    bool SettleLonger(bool* changed, std::string* error)
+    {
+        return AwaitChange(changed, error) && (!*changed || Settle(error));
+    }
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
 

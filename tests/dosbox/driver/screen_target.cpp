@@ -45,6 +45,16 @@ bool ScreenTarget::RunCommand(const std::string& line, std::string& error)
     return trouble_.empty();
 }
 
+// A program that works on the CPU alone for a while looks settled from
+// outside on a busy host: a check that failed waits for one more change.
+bool ScreenTarget::SettleLonger()
+{
+    bool changed = false;
+    std::string error;
+    if (trouble_.empty() && !Machine().SettleLonger(&changed, &error)) trouble_ = error;
+    return changed && trouble_.empty();
+}
+
 void ScreenTarget::Settle()
 {
     // After the first trouble nothing more is sent or waited for: the next

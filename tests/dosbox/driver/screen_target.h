@@ -21,6 +21,7 @@ public:
 
     bool Start(const scenario::MachineSettings& settings, std::string& error) override;
     void Settle() override;
+    bool SettleLonger() override;
     void Ticks(int n) override;
     bool RunCommand(const std::string& line, std::string& error) override;
     int LastExitCode() override { return -1; }
