@@ -71,17 +71,6 @@ uint32_t TicksSince(uint32_t start, uint32_t now) { return now >= start ? now - 
 
 } // namespace
 
-namespace {
-
-const char* DiskInterface(const Setup& setup)
-{
-    for (const char* file : setup.files)
-        if (std::string(file) == "JEMM386.EXE") return "ide";
-    return "virtio";
-}
-
-} // namespace
-
 bool FreeDosMachine::Start(const MachineOptions& options, std::string* error)
 {
     options_ = options;
@@ -112,19 +101,16 @@ bool FreeDosMachine::Boot(std::string* error)
     bool made = options_.floppy.empty() ? MakeBootFloppy(options_.freedosDir, *options_.setup, workDir_, floppy, error)
                                         : CopyFloppy(options_.floppy, floppy, error);
     if (!made || !MakeHardDisk(options_.comDir, workDir_, disk, error)) return false;
-    // The hard disk: SeaBIOS serves an IDE disk with 16-bit code of its own,
-    // a virtio disk with 32-bit code it switches to for each request. Under
-    // JEMM386 the guest runs in virtual-8086 mode, where SeaBIOS can make
-    // that switch only through system-management mode, and about one large
-    // read in a hundred on a loaded machine (COPY of a 60 KB file, no
-    // resident program loaded) ended in a triple fault in SeaBIOS's 32-bit
-    // code; on IDE none did in 330. Without JEMM386 virtio is the safer one:
-    // on IDE the FreeDOS kernel's disk set-up ("- InitDisk") stopped for
-    // good in about one boot in four with 40 QEMUs at once on 15 cores, on
-    // virtio in none of 120. That stop comes before anything of the
-    // scenario has run, so the boot is tried again (BootAttempts).
+    // The hard disk on virtio, which SeaBIOS serves through interrupt 13h
+    // with 32-bit code it switches to for each request. On IDE (16-bit
+    // code) the FreeDOS kernel's disk set-up ("- InitDisk") stopped for
+    // good in a fifth to a half of the boots on a loaded host, on virtio in
+    // none of 160; such a boot is tried again (BootAttempts). Under JEMM386
+    // about one large read in a hundred ends in a triple fault in SeaBIOS's
+    // 32-bit code (COPY of a 60 KB file to NUL, nothing of ours loaded):
+    // Stopped() tells it by the CPU's state, and the file is run again.
     qemu_ = dosbox::SpawnGroup({"qemu-system-i386", "-m", "16", "-drive", "file=" + floppy + ",if=floppy,format=raw",
-                                "-drive", "file=" + disk + ",if=" + DiskInterface(*options_.setup) + ",format=raw", "-boot", "a",
+                                "-drive", "file=" + disk + ",if=virtio,format=raw", "-boot", "a",
                                 "-display", "none", "-nic", "none", "-monitor", "none", "-serial", "none",
                                 "-parallel", "none", "-global", "i8042.kbd-throttle=on", "-action", "reboot=shutdown,shutdown=pause",
                                 "-d", "cpu_reset", "-D", workDir_ + "/resets.log", "-qmp",
@@ -184,7 +170,16 @@ bool FreeDosMachine::Stopped(std::string* error)
         return false;
     qmp_.Execute(R"({"execute": "human-monitor-command", "arguments": {"command-line": "info registers"}})",
                  &registers, &why, 5000);
-    *error = "the guest reset itself (QEMU's log: " + LastLogLine() + "); its registers:\n" + registers;
+    std::string cause = LastLogLine();
+    // DOS and its programs run in real mode, or in virtual-8086 mode under
+    // JEMM386, which pages; a triple fault in protected mode without paging
+    // is in the firmware's own 32-bit code (SeaBIOS's disk code).
+    size_t at = registers.find("CR0=");
+    unsigned long cr0 = at == std::string::npos ? 0 : std::stoul(registers.substr(at + 4, 8), nullptr, 16);
+    firmwareFault_ = cause == "Triple fault" && (cr0 & 1) && !(cr0 & 0x80000000ul);
+    *error = "the guest reset itself (QEMU's log: " + cause + ")" +
+             (firmwareFault_ ? " in the firmware's 32-bit code (protected mode without paging)" : "") +
+             "; its registers:\n" + registers;
     return true;
 }
 

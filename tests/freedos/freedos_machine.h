@@ -85,6 +85,9 @@ public:
     const GuestScreen& Screen() const { return screen_; }
     // Anything odd the waits saw, and QEMU's own output.
     std::string Notes() const;
+    // The guest reset itself in the firmware's own 32-bit code, where
+    // nothing of DOS or its programs runs (see Stopped).
+    bool FirmwareFault() const { return firmwareFault_; }
 
 private:
     // Makes the disks afresh, starts QEMU and waits for the prompt.
@@ -105,6 +108,7 @@ private:
     Qmp qmp_;
     GuestScreen screen_;
     std::string notes_;
+    bool firmwareFault_ = false;
 };
 
 // The settling measures, in ticks of the guest's timer (18.2 a second) and ms.

@@ -56,20 +56,33 @@ bool ParseArgs(int argc, char** argv, Options* o)
     return o->machine.setup && !o->files.empty();
 }
 
+constexpr int FirmwareFaultRuns = 3;
+
 bool RunFile(const Options& o, const std::string& file)
 {
     scenario::Scenario s;
     if (!dosbox::LoadScenarioFor(file, MachineName(*o.machine.setup), "FreeDOS", FreeDosTarget::Refusal, s))
         return false;
-    std::string log;
-    FreeDosTarget target(o.machine);
-    bool ok = scenario::RunScenario(s, target, log, o.verbose);
-    if (ok && !target.Trouble().empty()) {
-        log += file + ": FreeDOS driver: " + target.Trouble() + "\n";
-        ok = false;
+    // A run that the firmware ended (a triple fault in SeaBIOS's 32-bit
+    // disk code, freedos_machine.cpp) is made again from a fresh boot, at
+    // most three runs in all, and the log says so.
+    std::string log, again;
+    bool ok = false;
+    for (int run = 1; run <= FirmwareFaultRuns; ++run) {
+        log.clear();
+        FreeDosTarget target(o.machine);
+        ok = scenario::RunScenario(s, target, log, o.verbose);
+        if (ok && !target.Trouble().empty()) {
+            log += file + ": FreeDOS driver: " + target.Trouble() + "\n";
+            ok = false;
+        }
+        // A boot tried again, or what QEMU wrote, even when the file passed.
+        if (ok && !target.Machine().Notes().empty()) log += file + ": notes:\n" + target.Machine().Notes();
+        if (ok || !target.Machine().FirmwareFault() || run == FirmwareFaultRuns) break;
+        again += file + ": run " + std::to_string(run) + " ended in a triple fault in the firmware's 32-bit code " +
+                 "(protected mode without paging); the file runs again from a fresh boot\n";
     }
-    // A boot tried again, or what QEMU wrote, even when the file passed.
-    if (ok && !target.Machine().Notes().empty()) log += file + ": notes:\n" + target.Machine().Notes();
+    log = again + log;
     fputs(log.c_str(), ok ? stdout : stderr);
     return ok;
 }
