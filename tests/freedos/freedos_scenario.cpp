@@ -56,8 +56,6 @@ bool ParseArgs(int argc, char** argv, Options* o)
     return o->machine.setup && !o->files.empty();
 }
 
-constexpr int FirmwareFaultRuns = 3;
-
 bool RunFile(const Options& o, const std::string& file)
 {
     scenario::Scenario s;

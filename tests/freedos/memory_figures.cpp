@@ -96,12 +96,20 @@ int main(int argc, char** argv)
     }
     dosbox::InstallCleanup(150);
     std::string name = MachineName(*o.setup), error, why;
-    FreeDosTarget target(o);
     Probe before, loaded, after;
-    bool ok = target.Start({}, error) && Probe_(target, &before, &error) &&
-              target.RunCommand("ORBISTRAND", error) && Probe_(target, &loaded, &error) &&
-              target.RunCommand("ORBISTRAND /U", error) && Probe_(target, &after, &error);
-    if (!ok) {
+    // A run that the firmware ended (freedos_machine.cpp) is made again
+    // from a fresh boot, as the scenario runner does.
+    for (int run = 1;; ++run) {
+        FreeDosTarget target(o);
+        bool ok = target.Start({}, error) && Probe_(target, &before, &error) &&
+                  target.RunCommand("ORBISTRAND", error) && Probe_(target, &loaded, &error) &&
+                  target.RunCommand("ORBISTRAND /U", error) && Probe_(target, &after, &error);
+        if (ok) break;
+        if (target.Machine().FirmwareFault() && run < FirmwareFaultRuns) {
+            printf("%s: run %d ended in a triple fault in the firmware's 32-bit code; run again from a fresh boot\n",
+                   name.c_str(), run);
+            continue;
+        }
         fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), target.Diagnostics().c_str());
         dosbox::KillAllGroups();
         return 1;
