@@ -124,6 +124,6 @@ constexpr int PollMs = 10;           // between two reads of the guest
 constexpr int KeyTakenBoundMs = 400; // how long the guest's INT 9 may take over a key
 constexpr int KeyGapMs = 5;          // after each key event (0-2 ms lost shifted letters)
 // Runs of one file or one measurement, when the firmware ends a run.
-constexpr int FirmwareFaultRuns = 3;
+constexpr int FirmwareFaultRuns = 4;
 
 } // namespace freedos

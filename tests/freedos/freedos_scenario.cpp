@@ -63,7 +63,7 @@ bool RunFile(const Options& o, const std::string& file)
         return false;
     // A run that the firmware ended (a triple fault in SeaBIOS's 32-bit
     // disk code, freedos_machine.cpp) is made again from a fresh boot, at
-    // most three runs in all, and the log says so.
+    // most FirmwareFaultRuns in all, and the log says so.
     std::string log, again;
     bool ok = false;
     for (int run = 1; run <= FirmwareFaultRuns; ++run) {
