@@ -66,15 +66,15 @@ INIT_DATA constexpr auto LineHead = MakeString(" ORBISTRAND загружен, в
 INIT_DATA constexpr auto LineTail = MakeString(" \" ");
 } // namespace
 
-INIT_CODE bool ParseHotKey(TextView spec, HotKey& key)
+INIT_CODE bool ParseHotKey(TextView written, HotKey& key)
 {
     uint8_t mask = 0;
     uint8_t at = 0;
     for (;;) {
         uint8_t end = at;
-        while (end < spec.length && spec.chars[end] != '+') ++end;
-        TextView word{spec.chars + at, uint8_t(end - at)};
-        if (end == spec.length) {   // the last word: the key itself
+        while (end < written.length && written.chars[end] != '+') ++end;
+        TextView word{written.chars + at, uint8_t(end - at)};
+        if (end == written.length) {   // the last word: the key itself
             uint8_t scan = word.length == 1 ? ScanOf(word.chars[0]) : 0;
             if (scan == 0 || mask == 0) return false;
             key = HotKey(mask << 8 | scan);

@@ -17,7 +17,7 @@ constexpr HotKey DefaultHotKey = 0x022E;
 
 // The text after "/K:". False for anything but one or more different
 // shift keys and then one letter or digit.
-bool ParseHotKey(TextView spec, HotKey& key);
+bool ParseHotKey(TextView written, HotKey& key);
 
 // "LeftShift-C", "Ctrl-Alt-Z", "RightShift-7": the shift keys in the
 // order Ctrl, Alt, LeftShift, RightShift, then the key's letter or digit.

@@ -38,11 +38,11 @@ TEST(HotKey, Names)
 TEST(HotKey, EveryLetterAndDigitRoundTrips)
 {
     for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
-        std::string spec = std::string("RSHIFT+") + c;
+        std::string written = std::string("RSHIFT+") + c;
         HotKey key = 0;
-        ASSERT_TRUE(ParseHotKey(TextView{spec.data(), uint8_t(spec.size())}, key)) << spec;
-        EXPECT_EQ(key >> 8, 0x01) << spec;
-        EXPECT_EQ(Text(HotKeyName(key)), std::string("RightShift-") + c) << spec;
+        ASSERT_TRUE(ParseHotKey(TextView{written.data(), uint8_t(written.size())}, key)) << written;
+        EXPECT_EQ(key >> 8, 0x01) << written;
+        EXPECT_EQ(Text(HotKeyName(key)), std::string("RightShift-") + c) << written;
     }
     // QWERTY's rows: a few scan codes checked against the keyboard.
     HotKey q = 0, a = 0, z = 0, one = 0;
