@@ -48,7 +48,7 @@ void Dos::SetVersionLayout()
     inDosOffset_ = v == 0x0300 ? InDosOffsetDos300 : InDosOffsetUsual;
     if (major_ == 2)
         critOffset_ = uint16_t(inDosOffset_ + 1);
-    else if (v == 0x0300 || (v >= 0x030A && v <= 0x0363))
+    else if (v == 0x0300 || v >= 0x030A)
         critOffset_ = uint16_t(inDosOffset_ - 1);
     else
         critOffset_ = inDosOffset_;

@@ -60,9 +60,8 @@ public:
     void Int20(Regs& r, CpuFrame* frame);
 
     // InDOS and the critical-error flag; the latter lies by the version as
-    // resident programs expect it (byte after InDOS on 2.x, byte before on
-    // 3.10-3.x and on 3.00 with InDOS at 019Ch, the InDOS byte itself on
-    // the others).
+    // DOS keeps it (byte after InDOS on 2.x, byte before from 3.10 on and on
+    // 3.00 with InDOS at 019Ch).
     uint16_t InDosOffset() const { return inDosOffset_; }
     uint16_t CriticalErrorOffset() const { return critOffset_; }
     uint8_t InDos() const;

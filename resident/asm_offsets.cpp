@@ -1,6 +1,7 @@
 // The numbers of the resident core's assembly, from the structures the
 // C++ side declares (platform/asm_constants.h): the pop-up table's slots,
-// the module record, the words and the whole frame StartPopup pushes.
+// the request state, the module record, the words and the whole frame
+// StartPopup pushes.
 #include "platform/asm_constants.h"
 #include "resident/module_list.h"
 #include "resident/popup_table.h"
@@ -13,6 +14,14 @@ void AsmOffsets()
     ASM_OFFSET(SLOT_STACK_TOP, PopupSlot, StackTop);
     ASM_OFFSET(SLOT_USES_DOS, PopupSlot, UsesDos);
     ASM_OFFSET(SLOT_PENDING, PopupSlot, Pending);
+
+    ASM_OFFSET(REQUEST_POPUPS_ENABLED, RequestState, PopupsEnabled);
+    ASM_OFFSET(REQUEST_PENDING_SLOT, RequestState, PendingSlot);
+    ASM_OFFSET(REQUEST_TICKS, RequestState, RequestTicks);
+    ASM_OFFSET(REQUEST_POPUP_MODE, RequestState, PopupMode);
+    ASM_OFFSET(REQUEST_DOS_POPUP_ACTIVE, RequestState, DosPopupActive);
+    ASM_OFFSET(REQUEST_POPUP_IN_PROGRAM, RequestState, PopupInProgram);
+    ASM_OFFSET(REQUEST_UNLOAD_DEFERRED, RequestState, UnloadDeferred);
 
     ASM_SIZE(MODULE_RECORD_SIZE, ModuleRecord);
     ASM_OFFSET(MODULE_PREV, ModuleRecord, Prev);
@@ -42,4 +51,5 @@ void AsmOffsets()
     ASM_OFFSET(FRAME_GS, PopupFrame, GS);
     ASM_OFFSET(FRAME_FS, PopupFrame, FS);
     ASM_OFFSET(FRAME_IP, PopupFrame, IP);
+    ASM_OFFSET(FRAME_FLAGS, PopupFrame, FLAGS);
 }

@@ -8,8 +8,10 @@
  * handler with CALL_PREVIOUS (previous_handler.h), interrupts off, under its
  * busy bit in BusyMask, which sends a nested call straight on to the
  * previous handler.
- * A hook goes on to TryPopup or StartPopup by a jump, with its caller's
- * interrupt frame rebuilt on the stack and interrupts off.
+ * Whether a pop-up may start is PopupMayStart's one rule (dispatch.S); a
+ * hook whose try succeeds goes on to StartRequest by a jump, with its
+ * caller's interrupt frame rebuilt on the stack and interrupts off. The map
+ * of every entry point is beside the table that hooks them (install.cpp).
  */
 #include "platform/asm.h"
 #include "platform/asm_offsets.h"
@@ -23,7 +25,10 @@
 /* ---- interrupt 09h: the keyboard hardware -------------------------------
  * Recognises a bound hot key by its scan code and the exact state of the
  * four shift keys (0040:0017), makes the request pending and swallows the
- * key; everything else goes on to the BIOS. */
+ * key; everything else goes on to the BIOS. Interrupts stay off from the
+ * read of port 60h to the BIOS's own read of it (or to our end of
+ * interrupt): no other handler runs in between to see a byte that is not
+ * its own. */
     .globl KeyboardHandler
     HANDLER KeyboardHandler
     /* Our own part holds BUSY_KEYBOARD up to the IRET or to the BIOS's part
@@ -31,7 +36,6 @@
        of interrupt. No second IRQ 1 arrives in it: the end of interrupt
        comes last. */
     orw     $BUSY_KEYBOARD, %cs:BusyMask
-    sti
     pushw   %ax
     pushw   %bx
     pushw   %ds
@@ -56,7 +60,6 @@
 
     movb    %al, %bl            /* BX = slot * 16 */
     shlw    $4, %bx
-    cli
     cmpb    $1, %cs:PopupsEnabled
     jne     1f
     cmpb    $0, %cs:SLOT(SLOT_PENDING)(%bx)
@@ -67,8 +70,7 @@
     movb    %al, %cs:PendingSlot
     movw    %cs:RequestLifetime, %bx
     movw    %bx, %cs:RequestTicks
-1:  sti
-    /* Acknowledge the byte to the keyboard interface: pulse bit 7 of port
+1:  /* Acknowledge the byte to the keyboard interface: pulse bit 7 of port
        61h. */
     inb     $PORT_B, %al
     IO_DELAY
@@ -79,7 +81,6 @@
     movb    %ah, %al
     outb    %al, $PORT_B
     IO_DELAY
-    cli
     movb    $PIC_EOI, %al       /* non-specific end of interrupt */
     outb    %al, $PIC1_COMMAND
     popw    %ds
@@ -92,14 +93,16 @@
     popw    %ds
     popw    %bx
     popw    %ax
-    cli
     andw    $~BUSY_KEYBOARD, %cs:BusyMask
     jmp     KeyboardPass        /* BUSY_INT09 from here */
     ENDPROC KeyboardHandler
 
 
 /* ---- interrupt 08h: the timer tick --------------------------------------
- * Without a pending request a tick costs two instructions and the jump. */
+ * Without a pending request a tick costs two instructions and the jump.
+ * With one, the BIOS's tick runs first (its end of interrupt included),
+ * then the rule is asked; a request held back by a service or another
+ * interrupt in progress ages by the tick. */
     .globl TimerHandler
     HANDLER TimerHandler
     cmpw    $0, %cs:RequestTicks
@@ -112,19 +115,20 @@
     ljmp    *%cs:PrevInt08
 2:  orw     $BUSY_INT08, %cs:BusyMask
     CALL_PREVIOUS PrevInt08, TimerRet   /* BIOS tick count, end of interrupt */
-    cmpw    $0, %cs:RequestTicks
-    jne     3f
     andw    $~BUSY_INT08, %cs:BusyMask
+    pushw   %ax
+    movb    $0, %ah             /* InDOS 0 */
+    call    PopupMayStart
+    cmpb    $POPUP_MAY_START, %al
+    je      4f
+    cmpb    $POPUP_HELD, %al
+    jne     3f
+    call    CountDownRequest
+3:  popw    %ax
     iret
-3:  andw    $~BUSY_INT08, %cs:BusyMask
-    cmpw    $0, %cs:BusyMask
-    jne     4f
-    call    OtherIrqInService
-    jnz     4f                  /* the tick came inside another interrupt */
-    movb    $1, %cs:TryFromTimer
-    jmp     TryPopup
-4:  call    CountDownRequest
-    iret
+4:  popw    %ax
+    movb    $1, %cs:PopupInProgram
+    jmp     StartRequest
     ENDPROC TimerHandler
 
 
@@ -149,7 +153,8 @@
     jne     .Lks_call
 
 /* Wait for a key with the status function (01h or 11h); between polls the
-   pending pop-up may start, as from a timer tick. */
+   pending pop-up may start, as from a timer tick, and while no key waits
+   the CPU halts until the next interrupt, as the BIOS's own wait does. */
 .Lks_wait:
     pushw   %ax
     incb    %ah
@@ -161,27 +166,22 @@
     popw    %ax                 /* the caller's function again; flags kept */
     pushfw                      /* ZF set: no key waiting yet */
     andw    $~BUSY_INT16, %cs:BusyMask
-    cmpw    $0, %cs:BusyMask
-    jne     1f
-    movb    $0, %cs:TryFromTimer
     pushfw                      /* TryPopup as an interrupt: it returns here */
     pushw   %cs
     call    TryPopup
     cmpb    $0, %cs:HandlersInstalled
     je      .Lks_unloaded
-1:  popfw
-    jz      .Lks_wait
+    popfw
+    jnz     .Lks_call
+    call    HaltUnlessKeyWaits
+    jmp     .Lks_wait
 
 .Lks_call:
     cli
     orw     $BUSY_INT16, %cs:BusyMask
     CALL_PREVIOUS PrevInt16, KeyRet
     andw    $~BUSY_INT16, %cs:BusyMask
-    cmpw    $0, %cs:BusyMask
-    jne     1f
-    movb    $0, %cs:TryFromTimer
     jmp     TryPopup
-1:  iret
 
 .Lks_chain:
     ljmp    *%cs:PrevInt16
@@ -218,9 +218,34 @@
     iret
     ENDPROC KeyServiceHandler
 
+/* HaltUnlessKeyWaits: the CPU halts until the next interrupt (a key, a
+ * tick), unless a key has come into the BIOS buffer since the poll. The
+ * test and the HLT are one step: STI takes effect after the next
+ * instruction, so the interrupt that ends the wait cannot come between
+ * them. Emulators, laptops and multitaskers get the time back. Called near
+ * with interrupts on; keeps every register and leaves interrupts on. */
+    NEAR16 HaltUnlessKeyWaits
+    pushw   %ax
+    pushw   %ds
+    pushw   $BDA_SEGMENT
+    popw    %ds
+    cli
+    movw    BDA_KEY_HEAD, %ax
+    cmpw    BDA_KEY_TAIL, %ax
+    jne     1f
+    sti
+    hlt
+1:  sti
+    popw    %ds
+    popw    %ax
+    ret
+    ENDPROC HaltUnlessKeyWaits
+
 /* ---- interrupt 28h: DOS is idle -----------------------------------------
  * DOS calls it while it waits for console input (InDOS 1): a pop-up that
- * uses DOS may start here although InDOS is not 0. */
+ * uses DOS may start here although InDOS is not 0. DOS's critical-error
+ * handler lowers InDOS and calls it too, while its question waits: the
+ * rule's test of the critical-error flag holds the pop-up back then. */
     .globl IdleHandler
     HANDLER IdleHandler
     cli
@@ -230,29 +255,25 @@
     je      .Lidle_chain
     testw   $BUSY_INT28, %cs:BusyMask
     jnz     .Lidle_chain
-    sti
-    call    DosOnlyWaitsForInput
-    jae     .Lidle_chain
-    cli
     orw     $BUSY_INT28, %cs:BusyMask
     CALL_PREVIOUS PrevInt28, IdleRet
-    cmpw    $0, %cs:RequestTicks
-    je      2f
-    call    OtherIrqInService
-    jz      1f
-2:  andw    $~BUSY_INT28, %cs:BusyMask
-    iret
-1:  movb    $0, %cs:PopupsEnabled
-    movb    $0, %cs:PopupFromTimer
-    call    ComputePopupMode
     andw    $~BUSY_INT28, %cs:BusyMask
-    jmp     StartPopup
+    pushw   %ax
+    movb    $1, %ah             /* InDOS 1: DOS's console input */
+    call    PopupMayStart
+    cmpb    $POPUP_MAY_START, %al
+    popw    %ax
+    jne     1f
+    movb    $0, %cs:PopupInProgram
+    jmp     StartRequest
+1:  iret
 .Lidle_chain:
     ljmp    *%cs:PrevInt28
 
-/* An unload asked for in a pop-up that a timer tick started, with the copy
-   in an XMS upper block: the block goes back here, where DOS waits for
-   console input and no program can be inside the XMS driver. */
+/* An unload accepted in a pop-up that interrupted a program, with the copy
+   in an XMS upper block: everything but this hook and the block is already
+   given back; the block goes back here, where DOS waits for console input
+   and no program can be inside the XMS driver. */
 .Lidle_unload:
     sti
     call    DosOnlyWaitsForInput

@@ -53,7 +53,28 @@ struct HandlerHook {
     void (*handler)();
 };
 
-// Hooked in this order, each through HookOrHalt.
+// Hooked in this order, each through HookOrHalt. The map of the entry
+// points: the handler of each vector, where it lives, the BusyMask bit it
+// holds while its previous handler runs (layout.h), and what it may start.
+//
+//   vector  handler            file                busy bit              starts
+//   05h     ServiceWrapper05   service_wrappers.S  BUSY_INT05            -
+//   08h     TimerHandler       hooks.S             BUSY_INT08            a pop-up (PopupMayStart, InDOS 0); ages the request
+//   09h     KeyboardHandler    hooks.S             BUSY_KEYBOARD, then   the request (the hot key); never a pop-up
+//           KeyboardPass       service_wrappers.S  BUSY_INT09
+//   10h     ServiceWrapper10   service_wrappers.S  BUSY_INT10            -
+//   13h     ServiceWrapper13   service_wrappers.S  BUSY_INT13            -
+//   14h     ServiceWrapper14   service_wrappers.S  BUSY_INT14            -
+//   16h     KeyServiceHandler  hooks.S             BUSY_INT16            a pop-up (TryPopup, InDOS 0), between polls and after each call
+//   17h     ServiceWrapper17   service_wrappers.S  BUSY_INT17            -
+//   25h     ServiceWrapper25   service_wrappers.S  BUSY_INT25            -
+//   26h     ServiceWrapper26   service_wrappers.S  BUSY_INT26            -
+//   28h     IdleHandler        hooks.S             BUSY_INT28            a pop-up (PopupMayStart, InDOS 1); a deferred unload's end
+//   33h     ServiceWrapper33   service_wrappers.S  BUSY_INT33            -
+//   67h     ServiceWrapper67   service_wrappers.S  BUSY_INT67            - (EmsEntry, only with the body in EMS)
+//   module  UnloadRequestEntry unload_request.S    (pop-ups held off)    the unload /U asks for
+//
+// A DOS pop-up's switch holds BUSY_DOS_SWITCH (popup_switch.S).
 INIT_DATA constexpr HandlerHook Hooks[] = {
     {0x05, 1, Always, ServiceWrapper05},               // print screen
     {0x08, 2, Always, TimerHandler},                   // timer tick: ages and starts requests
@@ -62,7 +83,7 @@ INIT_DATA constexpr HandlerHook Hooks[] = {
     {0x16, 7, Always, KeyServiceHandler},              // keyboard service: module query, key waits
     {0x25, 9, Always, ServiceWrapper25},               // absolute disk read
     {0x26, 10, Always, ServiceWrapper26},              // absolute disk write
-    {0x28, 11, Always, IdleHandler},                   // DOS idle
+    {0x28, IdleSlot, Always, IdleHandler},             // DOS idle
     {0x33, 13, MouseDriverPresent, ServiceWrapper33},  // mouse driver
     {0x10, 4, DosTenOrLater, ServiceWrapper10},        // video
     {0x14, 6, DosTenOrLater, ServiceWrapper14},        // serial port

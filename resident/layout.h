@@ -24,6 +24,11 @@
 #define BUSY_INT67 0x2000   /* expanded-memory manager */
 #define BUSY_KEYBOARD 0x4000 /* keyboard hardware, our own part before the BIOS's */
 
+/* PopupMayStart's answers (dispatch.S). */
+#define POPUP_MAY_START 0
+#define POPUP_HELD 1        /* a service or an interrupt in progress */
+#define POPUP_WAITS 2       /* no request, pop-ups off, DOS busy */
+
 /* Interrupt 67h's entry, from the paragraph of EmsEntry. */
 #define EMS_ENTRY_JUMP 0x12
 
@@ -58,6 +63,17 @@
 #ifdef __ASSEMBLER__
 /* The structures' offsets, generated from the C++ declarations. */
 #include "resident/asm_offsets.h"
+
+/* The request state's words by their own names: fields of Request
+   (RequestState, popup_table.h), so that %cs:PopupsEnabled reads as it
+   says. */
+#define PopupsEnabled (Request + REQUEST_POPUPS_ENABLED)
+#define PendingSlot (Request + REQUEST_PENDING_SLOT)
+#define RequestTicks (Request + REQUEST_TICKS)
+#define PopupMode (Request + REQUEST_POPUP_MODE)
+#define DosPopupActive (Request + REQUEST_DOS_POPUP_ACTIVE)
+#define PopupInProgram (Request + REQUEST_POPUP_IN_PROGRAM)
+#define UnloadDeferred (Request + REQUEST_UNLOAD_DEFERRED)
 
 /* Slot n of PopupTable, addressed with BX = n * 16 (a shift by 4). */
 #define SLOT(field) PopupTable - SLOT_SIZE + field

@@ -13,7 +13,6 @@
 #include "resident/resident.h"
 
 uint8_t ResidentFlag;
-uint8_t UnloadDeferred;
 
 // rt/com.ld: the paragraphs from the PSP through the far code segment.
 extern "C" char __resident_paragraphs[];
@@ -73,44 +72,38 @@ INIT_CODE bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier high
     ResidentFlag = 1;
     // The pop-up's stack is the one start-up runs on: no pop-up until DOS
     // has the program, when start-up's frames below its top are gone.
-    bool popups = PopupsEnabled == 1;
-    PopupsEnabled = 0;
+    bool popups = Request.PopupsEnabled == 1;
+    Request.PopupsEnabled = 0;
     PlaceResident(highest, paragraphs);   // may keep less: the body in expanded memory
-    StayResident(paragraphs, exitCode, popups ? &PopupsEnabled : nullptr);   // DOS function 31h: does not come back
+    StayResident(paragraphs, exitCode, popups ? &Request.PopupsEnabled : nullptr);   // DOS function 31h: does not come back
 }
 
-bool UnloadResident()
+namespace {
+// Every hooked vector still leads to our handler, or a program loaded
+// later put its own in front of it: then the unload must wait, since
+// putting our saved vector back would cut that program out of the chain,
+// and its own unhooking later would lead into freed memory. A vector hooked
+// through two slots is judged by the higher slot only.
+bool VectorsStillOurs()
 {
-    bool ok = ResidentFlag != 0;
     uint8_t seen[256 / 8] = {};
+    bool ours = true;
     for (uint8_t slot = VectorSlots; slot >= 1; --slot) {
         const VectorEntry& e = VectorTable[slot - 1];
         if (!e.InUse) continue;
         uint8_t v = e.VectorNumber;
         uint8_t bit = uint8_t(1u << (v & 7));
-        if (v != 0x05 && GetVector(v) != e.Handler && !(seen[v >> 3] & bit)) ok = false;
+        if (GetVector(v) != e.Handler && !(seen[v >> 3] & bit)) ours = false;
         seen[v >> 3] |= bit;
     }
-    if (!ok) return false;
+    return ours;
+}
 
-    DisablePopups();
-    // A timer tick may have started this pop-up while the interrupted
-    // program was inside the XMS driver (a long move runs with interrupts
-    // on; no busy bit can see a far call), and the driver must not be
-    // entered again: a copy in an XMS block is unloaded at DOS's next idle
-    // call instead (the idle hook, hooks.S). Pop-ups stay off until then.
-    if (XmsBlockSegment != 0 && DosPopupActive == 1 && PopupFromTimer == 1) {
-        UnloadDeferred = 1;
-        return true;
-    }
-    HandlersInstalled = 0;
-    UnhookAllVectors();
-    UnregisterModule();
-
-    // Only the handles open in our handle table: closing a free one fails
-    // and changes DOS's extended error, which belongs to the interrupted
-    // program (function 59h).
-    uint16_t psp = OwnSegment();
+// Only the handles open in our handle table: closing a free one fails
+// and changes DOS's extended error, which belongs to the interrupted
+// program (function 59h).
+void CloseOwnHandles(uint16_t psp)
+{
     FarPtr handles = DosVersion >= 0x0300 ? PSP_GET(psp, HandleTable) : PSP_FIELD(psp, Handles);
     Regs r;   // the service's answer is not kept: r stays as set
     InitRegs(r);
@@ -120,13 +113,61 @@ bool UnloadResident()
         r.bx = handle;
         intcall(0x21, r, nullptr);
     }
-    uint16_t env = PSP_GET(psp, Environment);
-    if (env != 0) FreeBlock(env);
+}
+
+// The memory the copy lives in, and the body's pages.
+void ReleaseOwnMemory(uint16_t psp)
+{
     if (XmsBlockSegment != 0)
         ReleaseXmsBlock(XmsBlockSegment);
     else
         FreeBlock(psp);
     ReleaseBody();
+}
+} // namespace
+
+bool UnloadResident()
+{
+    if (ResidentFlag == 0 || !VectorsStillOurs()) return false;
+
+    DisablePopups();
+    HandlersInstalled = 0;
+    // A pop-up that interrupted a program (a timer tick, or its keyboard
+    // service, which may be called from inside another program's timer
+    // chain) may have come while that program was inside the XMS driver: a
+    // long move runs with interrupts on, no busy bit sees a far call, and
+    // the driver must not be entered again. A copy in an XMS block then
+    // gives back everything at once but the block itself and the hook of
+    // DOS's idle call, which gives the block back at DOS's next idle call
+    // (FinishDeferredUnload), where DOS waits for console input and no
+    // program can be inside the driver; at the prompt that is at once.
+    bool deferred = XmsBlockSegment != 0 && Request.DosPopupActive == 1 && Request.PopupInProgram == 1;
+    for (uint8_t slot = VectorSlots; slot >= 1; --slot)
+        if (!(deferred && slot == IdleSlot)) UnhookVector(slot);
+    UnregisterModule();
+
+    uint16_t psp = OwnSegment();
+    CloseOwnHandles(psp);
+    uint16_t env = PSP_GET(psp, Environment);
+    if (env != 0) FreeBlock(env);
+    if (deferred)
+        Request.UnloadDeferred = 1;
+    else
+        ReleaseOwnMemory(psp);
+    return true;
+}
+
+// At DOS's idle call, for an unload that gave back everything but its XMS
+// block and this hook: the hook and the block now, unless a program loaded
+// meanwhile holds the idle call (it chains to us): then the block stays,
+// passing the call on, and the next idle call tries again.
+bool FinishDeferredUnload()
+{
+    const VectorEntry& idle = VectorTable[IdleSlot - 1];
+    if (FarLoad<FarPtr>(VectorSlot(0x28)) != idle.Handler) return false;
+    UnhookVector(IdleSlot);
+    Request.UnloadDeferred = 0;
+    ReleaseOwnMemory(OwnSegment());
     return true;
 }
 
@@ -137,6 +178,6 @@ void ResidentExit()
 {
     UnregisterModule();
     DisablePopups();
-    if (DosPopupActive == 0) ReleaseBody();
-    if (ResidentFlag == 1 && DosPopupActive == 1 && UnloadResident()) EmergencyReturn();
+    if (Request.DosPopupActive == 0) ReleaseBody();
+    if (ResidentFlag == 1 && Request.DosPopupActive == 1 && UnloadResident()) EmergencyReturn();
 }

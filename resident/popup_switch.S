@@ -28,7 +28,8 @@
 #if FRAME_EDI != SAVED_SIZE || FRAME_ESI != FRAME_EDI + 4 || FRAME_EBP != FRAME_EDI + 8 || \
     FRAME_ESP != FRAME_EDI + 12 || FRAME_EBX != FRAME_EDI + 16 || FRAME_EDX != FRAME_EDI + 20 || \
     FRAME_ECX != FRAME_EDI + 24 || FRAME_EAX != FRAME_EDI + 28 || FRAME_EFLAGS != FRAME_EDI + 32 || \
-    FRAME_GS != FRAME_EFLAGS + 4 || FRAME_FS != FRAME_GS + 2 || FRAME_IP != FRAME_FS + 2
+    FRAME_GS != FRAME_EFLAGS + 4 || FRAME_FS != FRAME_GS + 2 || FRAME_IP != FRAME_FS + 2 || \
+    FRAME_FLAGS != FRAME_IP + 4
 #error "PopupFrame no longer matches the push order of StartPopup"
 #endif
 
@@ -46,7 +47,8 @@
  *   52  EFLAGS           the full 32-bit state, which SavedRegisters
  *   20  PUSHAL block     (16-bit words) does not hold
  *    0  SavedRegisters: AX BX CX DX BP SI DI DS ES Flags, pushed in
- *                      reverse
+ *                      reverse; Flags is the frame's FLAGS, the word the
+ *                      program resumes with
  *
  * then the hop to the kernel's stack (stack_hop.h), whose six bytes lead
  * back to SavedRegisters with the interrupted program's full ESP, and on
@@ -65,7 +67,9 @@
     pushw   %gs
     pushfl
     pushal
-    pushfw
+    movw    %sp, %bp
+    pushw   FRAME_FLAGS - FRAME_EDI(%bp)   /* the flags the program resumes with */
+    movw    FRAME_EBP - FRAME_EDI(%bp), %bp  /* its BP again */
     pushw   %es
     pushw   %ds
     pushw   %di
@@ -121,7 +125,8 @@
     movw    %sp, %bp
 
     /* The pop-up may have changed the words of SavedRegisters: they go into
-       the low halves of the full registers that are put back. */
+       the low halves of the full registers that are put back, and Flags
+       into the interrupt frame. */
 #define WRITE_BACK(reg) movw SAVED_##reg(%bp), %ax; movw %ax, FRAME_E##reg(%bp)
     WRITE_BACK(AX)
     WRITE_BACK(BX)
@@ -130,10 +135,12 @@
     WRITE_BACK(BP)
     WRITE_BACK(SI)
     WRITE_BACK(DI)
+    movw    SAVED_FLAGS(%bp), %ax
+    movw    %ax, FRAME_FLAGS(%bp)   /* the flags word, into the frame the IRET takes */
     addw    $SAVED_DS, %sp      /* up to DS, ES and the flags word */
     popw    %ds
     popw    %es
-    popfw                       /* the saved flags word */
+    addw    $2, %sp             /* the flags word, written back above */
     popal
     popfl                       /* the upper half of EFLAGS as it was */
     popw    %gs

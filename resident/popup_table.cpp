@@ -8,13 +8,9 @@
 PopupSlot PopupTable[POPUP_SLOTS];
 uint8_t HotKeyTable[HOTKEY_TABLE_SIZE];
 
-uint8_t PopupsEnabled;
-uint8_t PendingSlot;
-uint16_t RequestTicks;
+RequestState Request;
 uint16_t RequestLifetime = 36;   // about two seconds of timer ticks
 uint16_t BusyMask;
-uint8_t PopupMode;
-uint8_t DosPopupActive;
 uint8_t HandlersInstalled;
 uint8_t ConflictFound;
 
@@ -62,10 +58,10 @@ INIT_CODE void EnablePopups()
         OwnVectors[12] = GetVector(0x3F);
         ownVector3FCaptured = true;
     }
-    PopupsEnabled = 1;
+    Request.PopupsEnabled = 1;
 }
 
-void DisablePopups() { PopupsEnabled = 0; }
+void DisablePopups() { Request.PopupsEnabled = 0; }
 
 INIT_CODE FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* dosThreeOrLater)
 {
@@ -77,7 +73,10 @@ INIT_CODE FarPtr CriticalErrorFlagFor(uint16_t version, FarPtr inDos, uint8_t* d
         off = uint16_t(off + 1);
     } else if (version == 0x0300) {
         off = uint16_t(off == 0x019C ? off - 1 : off - 0x01AA);
-    } else if (version >= 0x030A && version <= 0x0363) {
+    } else if (version >= 0x030A) {
+        // From 3.10 on the critical-error flag (ErrorMode) is the byte
+        // before InDOS: DOS 4 and later begin their swappable data area
+        // with the two, and FreeDOS keeps the order.
         off = uint16_t(off - 1);
     }
     return FarPtr(inDos.segment, off);
@@ -121,7 +120,7 @@ INIT_DATA constexpr CapturedVector Captured[] = {
 
 INIT_CODE void CaptureSystemState()
 {
-    DosPopupActive = 0;
+    Request.DosPopupActive = 0;
 
     Regs r;
     InitRegs(r);

@@ -28,17 +28,29 @@ struct PopupSlot {
 // index the slots by a shift: 16 bytes each, which they check.)
 static_assert(FAR_MAX_DEPTH >= POPUP_SLOTS, "a pop-up of every slot may interrupt a far call in progress");
 
+// The request and the pop-up it becomes: the words every path that may start
+// a pop-up reads and changes, with interrupts off. The assembly reaches each
+// field by its own name (layout.h maps the names onto this structure at the
+// offsets of asm_offsets.cpp).
+#pragma pack(push, 1)
+struct RequestState {
+    uint8_t PopupsEnabled;    // 1: a hot key may be accepted and a pop-up may start
+    uint8_t PendingSlot;      // the slot of the accepted or running request
+    uint16_t RequestTicks;    // ticks left before the pending request is dropped; 0: none
+    uint8_t PopupMode;        // 1: the pop-up switches the DOS context in (popup_switch.S)
+    uint8_t DosPopupActive;   // 1 while a pop-up with the DOS context switched in runs
+    uint8_t PopupInProgram;   // 1: the pop-up that runs (or last ran) interrupted a program, 0: DOS's idle call
+    uint8_t UnloadDeferred;   // an unload accepted in such a pop-up, finished at DOS's idle call
+};
+#pragma pack(pop)
+
 extern "C" {
 extern PopupSlot PopupTable[POPUP_SLOTS];
 extern uint8_t HotKeyTable[HOTKEY_TABLE_SIZE];   // mask << 4 | slot (layout.h)
 
-extern uint8_t PopupsEnabled;
-extern uint8_t PendingSlot;
-extern uint16_t RequestTicks;
+extern RequestState Request;
 extern uint16_t RequestLifetime;
 extern uint16_t BusyMask;
-extern uint8_t PopupMode;
-extern uint8_t DosPopupActive;
 extern uint8_t HandlersInstalled;
 extern uint8_t ConflictFound;
 

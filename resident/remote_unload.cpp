@@ -13,9 +13,12 @@
 extern "C" void SwitchInDosContext();
 extern "C" void SwitchOutDosContext();
 
-// In the resident copy, called by UnloadRequestEntry.
+// In the resident copy, called by UnloadRequestEntry, and by the idle hook
+// for the end of an unload put off to it, which needs no DOS context: it
+// only gives back the XMS block and the idle vector.
 extern "C" uint8_t AnswerUnloadRequest()
 {
+    if (Request.UnloadDeferred == 1) return FinishDeferredUnload() ? UNLOAD_DONE : UNLOAD_BUSY;
     SwitchInDosContext();
     bool unloaded = UnloadResident();
     SwitchOutDosContext();

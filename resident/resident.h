@@ -10,10 +10,6 @@
 #include "resident/vector_table.h"
 
 extern "C" uint8_t ResidentFlag;
-// An unload accepted in a pop-up that runs on at DOS's next idle call
-// (lifecycle.cpp); the pop-up's start (dispatch.S).
-extern "C" uint8_t UnloadDeferred;
-extern "C" uint8_t PopupFromTimer;
 
 void InitResidentManager();
 uint16_t ResidentParagraphs();
@@ -24,6 +20,12 @@ uint16_t ResidentParagraphs();
 // to the failure message in any case.
 bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::EmsUpper);
 bool UnloadResident();
+// The end of an unload put off to DOS's idle call (Request.UnloadDeferred):
+// true when the copy's memory went back.
+bool FinishDeferredUnload();
+// The vector-table slot of DOS's idle call, the hook that finishes such an
+// unload.
+constexpr uint8_t IdleSlot = 11;
 void ResidentExit();
 
 // ORBISTRAND /U: the resident copy asked to unload itself (remote_unload.cpp).

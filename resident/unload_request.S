@@ -34,10 +34,11 @@
     iret
     ENDPROC UnloadRequestEntry
 
-/* RunDeferredUnload: the unload that a pop-up put off (UnloadDeferred),
- * now, from DOS's idle call. Near call; every register and the flags come
- * back as they were. Not while one of our services is busy: then at a
- * later idle call. */
+/* RunDeferredUnload: the end of the unload that a pop-up put off
+ * (UnloadDeferred), now, from DOS's idle call: the XMS block and the idle
+ * hook go back (FinishDeferredUnload). Near call; every register and the
+ * flags come back as they were. Not while one of our services is busy or
+ * a pop-up runs: then at a later idle call, as when a program loaded meanwhile holds the idle vector. */
     .globl RunDeferredUnload
     NEAR16 RunDeferredUnload
     pushfw
@@ -46,8 +47,6 @@
     jne     1f
     cmpb    $0, %cs:DosPopupActive
     jne     1f
-    movb    $0, %cs:UnloadDeferred
-    movb    $0, %cs:PopupFromTimer  /* not inside that pop-up any more */
     pushw   %bx
     call    UnloadOnKernelStack
     popw    %bx
@@ -74,8 +73,8 @@
     cld
     calll   AnswerUnloadRequest     /* C++: the outcome in AL */
     cli
-    cmpb    $UNLOAD_DONE, %al
-    je      1f
+    cmpb    $UNLOAD_REFUSED, %al
+    jne     1f
     movb    $1, PopupsEnabled       /* still resident: the hot key works again */
 1:  STACK_HOP_BACK
     movw    %sp, %bp

@@ -164,8 +164,8 @@ INIT_CODE void PointPopupsAtBody(uint16_t body)
 INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
 {
     Move m{OwnSegment(), block.psp, ImageBytes()};
-    uint8_t popups = PopupsEnabled;
-    PopupsEnabled = 0;   // the copy starts with pop-ups held back too
+    uint8_t popups = Request.PopupsEnabled;
+    Request.PopupsEnabled = 0;   // the copy starts with pop-ups held back too
     XmsBlockSegment = block.fromXms ? block.segment : 0;
     CopyImage(m);
     RelocateData(m);
@@ -173,6 +173,6 @@ INIT_CODE void MoveResidentImage(const UpperBlock& block, uint16_t paragraphs)
     OwnBlock(m, block, paragraphs);
     MoveVectors(m);
     RelinkModule(m.Moved(OwnFar(&OwnModule)));
-    PokeByte(m.to, NearOffset(&PopupsEnabled), popups);
+    PokeByte(m.to, NearOffset(&Request.PopupsEnabled), popups);
     MovedSegment = m.to;
 }

@@ -133,7 +133,7 @@ TEST(Machine, DosVersionsAndTheirCriticalErrorFlag)
     const struct {
         uint8_t major, minor;
         int critical;   // relative to InDOS
-    } versions[] = {{2, 11, +1}, {3, 0, -1}, {3, 30, -1}, {5, 0, 0}, {10, 0, 0}};
+    } versions[] = {{2, 11, +1}, {3, 0, -1}, {3, 30, -1}, {5, 0, -1}, {10, 0, -1}};
     for (const auto& v : versions) {
         emu::PcConfig c;
         c.machine.dosMajor = v.major;

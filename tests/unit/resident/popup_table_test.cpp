@@ -53,11 +53,12 @@ TEST(CriticalErrorFlag, ByDosVersion)
         {0x0300, 0x019C, 0x019B, 1},   // 3.00 with InDOS at 019Ch
         {0x0300, 0x0400, 0x0256, 1},   // 3.00 otherwise: InDOS - 01AAh
         {0x0301, 0x0400, 0x0400, 1},   // 3.01 to 3.09: InDOS itself
-        {0x030A, 0x0321, 0x0320, 1},   // 3.10
-        {0x031E, 0x0321, 0x0320, 1},   // 3.30: the byte before InDOS
-        {0x0363, 0x0321, 0x0320, 1},
-        {0x0364, 0x0321, 0x0321, 1},
-        {0x0500, 0x0321, 0x0321, 1},   // 5.00: the InDOS byte
+        {0x030A, 0x0321, 0x0320, 1},   // 3.10: the byte before InDOS from here on
+        {0x031E, 0x0321, 0x0320, 1},   // 3.30
+        {0x0400, 0x0321, 0x0320, 1},   // 4.00: the swappable data area begins with the two
+        {0x0500, 0x0321, 0x0320, 1},   // 5.00
+        {0x0616, 0x0321, 0x0320, 1},   // 6.22
+        {0x070A, 0x0321, 0x0320, 1},   // 7.10
     };
     for (const Case& c : cases) {
         uint8_t flag = 1;
