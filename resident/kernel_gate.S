@@ -18,8 +18,9 @@
  * (resident/body_gate.S). Far-called on the body's stack, the kernel
  * routine's offset at 4(%esp); the routine takes its arguments in EAX, EDX
  * and ECX and runs on the kernel's stack with DS = ES = SS = CS; its result
- * in EAX and EDX goes back, every other register as it was. The body's
- * stack is its data segment. */
+ * in EAX and EDX goes back, ECX as the routine left it (a C++ function may
+ * change it), every other register as it was. The body's stack is its data
+ * segment. */
     .globl KernelEntry
     FARPROC KernelEntry
     pushw   %bx

@@ -2,7 +2,9 @@
  * procedure and back. StartPopup saves the interrupted program's full state
  * on its own stack, moves to the kernel's stack, maps the body in and runs
  * the procedure, directly (RunDosPopup with the DOS context switched in
- * first) through EnterBody; EmergencyReturn abandons a procedure midway.
+ * first) through EnterBody. EmergencyReturn abandons a procedure midway; it
+ * is reached only from the exit step (ResidentExit), when the program's
+ * exit chain runs while a pop-up with the DOS context runs.
  *
  * Invariants: StartPopup is entered by a jump, with the interrupted
  * program's interrupt frame on its stack, its registers, and interrupts
@@ -210,7 +212,9 @@
     ENDPROC EnterBody
 
 /* EmergencyReturn: abandon the running pop-up procedure and continue as if
- * it had returned. Called from C++ (the exit step), never returns. The
+ * it had returned. Called from C++, only by the exit step ResidentExit
+ * (lifecycle.cpp), when the program ends with an exit code while a pop-up
+ * with the DOS context switched in runs; never returns. The
  * innermost EnterBody's frame is at KernelStackNext: the kernel's stack is
  * taken from there, interrupts off across the load of SS and SP, and every
  * frame of the procedure and below it is dropped. */

@@ -50,7 +50,9 @@ void HookExpandedMemoryService();
 void UnhookExpandedMemoryService();
 
 // SavedRegisters: what the context switch pushed on the interrupted
-// program's stack, lowest address first.
+// program's stack, lowest address first. Flags is the program's own flags
+// word from its interrupt frame; a pop-up procedure that changes any word
+// gives the program that value when it resumes.
 // (popup_switch.S reads them at the offsets of asm_offsets.cpp.)
 #pragma pack(push, 1)
 struct SavedRegisters {

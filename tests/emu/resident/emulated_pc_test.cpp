@@ -199,6 +199,56 @@ TEST(ResidentOnEmulatedPc, RequestWaitsForDosWithoutAgeing)
     EXPECT_EQ(pc.Text(1, 10, 1), "╒");
 }
 
+// DOS's critical-error handler lowers InDOS and waits for its answer in
+// console input, which calls the idle hook: at the prompt with the
+// critical-error flag set (the byte before InDOS on each of these
+// versions) the idle path holds the pop-up back as the others do, and
+// opens it once the flag is clear.
+TEST(ResidentOnEmulatedPc, IdlePathWaitsForTheCriticalErrorFlag)
+{
+    const std::pair<uint8_t, uint8_t> versions[] = {{3, 30}, {5, 0}, {6, 22}};
+    for (auto [major, minor] : versions) {
+        SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
+        emu::PcConfig config;
+        config.machine.dosMajor = major;
+        config.machine.dosMinor = minor;
+        emu::Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        pc.SetCriticalError(1);
+        pc.HotKey();
+        ASSERT_TRUE(pc.RunClocks(10 * 65536));
+        EXPECT_NE(pc.Text(1, 10, 1), "╒") << "the menu opened over the critical-error question";
+        pc.SetCriticalError(0);
+        ASSERT_TRUE(pc.RunClocks(2 * 65536));
+        EXPECT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    }
+}
+
+// A program's wait for a key through the keyboard service halts the CPU
+// between polls, as the BIOS's own wait does, instead of polling flat out:
+// over 20 ticks of HOOKVEC's wait, with ORBISTRAND resident, the CPU runs a
+// small fraction of what it could (100,000 instructions a tick here), about
+// as much as without it.
+TEST(ResidentOnEmulatedPc, KeyWaitHaltsBetweenPolls)
+{
+    auto instructionsOverTicks = [](bool resident) {
+        emu::Pc pc;
+        EXPECT_TRUE(pc.Boot());
+        if (resident) {
+            EXPECT_TRUE(pc.RunCommand("ORBISTRAND"));
+        }
+        EXPECT_TRUE(pc.RunCommand("hookvec 60"));
+        uint64_t before = pc.GetCpu().Instructions();
+        EXPECT_TRUE(pc.Ticks(20));
+        return pc.GetCpu().Instructions() - before;
+    };
+    uint64_t bare = instructionsOverTicks(false), withUs = instructionsOverTicks(true);
+    printf("instructions over 20 ticks of a key wait: %llu without ORBISTRAND, %llu with it\n",
+           (unsigned long long)bare, (unsigned long long)withUs);
+    EXPECT_LE(withUs, bare + 20 * 200) << "the key wait spins";
+}
+
 namespace {
 // The blocks DOS's chain gives the resident program's PSP, for a machine.
 std::vector<emu::DosMemoryBlock> ResidentBlocks(const emu::PcConfig& config)
