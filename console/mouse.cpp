@@ -14,6 +14,9 @@ MouseRange MouseLimits;
 namespace {
 constexpr uint8_t MouseVector = 0x33;
 
+// Between HideProgramPointer and ShowProgramPointer.
+bool ProgramPointerHidden;
+
 void MouseCall(uint16_t function, uint16_t cx = 0, uint16_t dx = 0, Regs* out = nullptr)
 {
     Regs r;
@@ -79,4 +82,33 @@ void SetMouseVisible(bool visible)
         ShowMouse();
     else
         HideMouse();
+}
+
+// A driver draws its pointer into video memory itself: it keeps the cell
+// under the pointer and writes it back when the mouse moves. Over a pop-up
+// it would draw on the pop-up's cells and later write the program's old
+// cell into them, or a cell of the pop-up into the program's screen. Hidden
+// for the whole pop-up, the pointer's cell is the program's again before
+// the pop-up saves the screen, and the driver draws nothing until the
+// screen is the program's once more.
+//
+// Function 2 lowers the driver's visibility counter and function 1 raises
+// it again, never above "shown": a pointer the program keeps hidden stays
+// hidden. MousePresent means the reset answered, so vector 33h leads to a
+// handler and the resident manager's busy wrapper is on it: no pop-up
+// starts while the interrupted program is inside the driver. A driver
+// loaded after this program is not called: nothing would tell whether the
+// program had been interrupted inside it.
+void HideProgramPointer()
+{
+    if (!MousePresent || ProgramPointerHidden) return;
+    ProgramPointerHidden = true;
+    MouseCall(0x0002);
+}
+
+void ShowProgramPointer()
+{
+    if (!ProgramPointerHidden) return;
+    ProgramPointerHidden = false;
+    MouseCall(0x0001);
 }

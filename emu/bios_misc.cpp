@@ -1,4 +1,4 @@
-// The smaller BIOS services, and the mouse driver of interrupt 33h.
+// The smaller BIOS services.
 #include "emu/bda.h"
 #include "emu/machine.h"
 
@@ -79,25 +79,6 @@ void Machine::Int25(Regs& r)   // and 26h: no disk to read or write
 {
     r.ax = 0x8002;
     SetCarry(r, true);
-}
-
-// A two-button mouse driver that records each call.
-void Machine::Int33(Regs& r)
-{
-    mouseCalls_.push_back({r.ax, r.bx, r.cx, r.dx});
-    switch (r.ax) {
-    case 0x0000:   // reset: AX FFFFh installed, BX buttons
-        r.ax = 0xFFFF;
-        r.bx = 2;
-        break;
-    case 0x0003:   // position and buttons
-        r.bx = 0;
-        r.cx = 0;
-        r.dx = 0;
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace emu

@@ -49,6 +49,7 @@ void Machine::SetCell(int row, int col, uint8_t ch, uint8_t attr)
 
 void Machine::SetVideoMode(uint8_t mode)
 {
+    pointer_.drawn = false;   // the new mode's screen is blank: nothing to write back
     ModeInfo m = InfoOf(mode);
     SetBda8(bda::VideoMode, mode);
     SetBda16(bda::ScreenColumns, m.columns);

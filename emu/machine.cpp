@@ -68,6 +68,7 @@ void Machine::Reset(const MachineConfig& config)
     emptyKeyReads_ = 0;
     lastEmptyKeyRead_ = lastKeyByte_ = 0;
     mouseCalls_.clear();
+    pointer_ = MousePointer{};
     diskBusyTicks_ = diskCalls_ = 0;
     diskDone_ = 0;
     LoadRom();

@@ -99,6 +99,20 @@ struct MouseCall {
     uint16_t ax, bx, cx, dx;
 };
 
+// The mouse driver's pointer, in virtual-screen pixels (a text cell is 8
+// by 8). Shown while the visibility counter is 0: function 2 lowers it, 1
+// raises it up to 0, the reset sets it to -1. A text pointer is the cell
+// under it with its attribute inverted; the driver keeps the cell as it
+// found it and writes it back when the pointer leaves or is hidden.
+struct MousePointer {
+    int counter = -1;
+    uint16_t x = 0, y = 0;
+    uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+    bool drawn = false;
+    int drawnRow = 0, drawnCol = 0;   // 1-based
+    uint8_t savedChar = 0, savedAttr = 0;
+};
+
 class Machine {
 public:
     Machine();
@@ -196,6 +210,11 @@ public:
     // --- mouse driver and disk ------------------------------------------------
     const std::vector<MouseCall>& MouseCalls() const { return mouseCalls_; }
     void ClearMouseCalls() { mouseCalls_.clear(); }
+    const MousePointer& Pointer() const { return pointer_; }
+    // The mouse moved to this text cell (1-based), kept inside the range
+    // the driver was given: the driver moves its pointer as its interrupt
+    // handler would.
+    void MoveMouse(int row, int col);
     // Each later call of interrupt 13h takes this many timer ticks.
     void SetDiskBusyTicks(uint32_t ticks) { diskBusyTicks_ = ticks; }
     uint32_t DiskCalls() const { return diskCalls_; }
@@ -238,6 +257,9 @@ private:
     void LoadRom();
     uint32_t CellAddress(int row, int col) const;
     void ScrollWindow(int lines, bool up, int top, int left, int bottom, int right, uint8_t attr);
+    void ResetPointer();
+    void ErasePointer();
+    void DrawPointer();
 
     // devices
     uint8_t PicIn(uint16_t port);
@@ -264,6 +286,7 @@ private:
     uint64_t timerPeriods_ = 0;
     uint64_t lastEmptyKeyRead_ = 0, lastKeyByte_ = 0;
     std::vector<MouseCall> mouseCalls_;
+    MousePointer pointer_;
     uint32_t diskBusyTicks_ = 0, diskCalls_ = 0;
     uint64_t diskDone_ = 0;
     uint64_t clock_ = 0;

@@ -94,6 +94,9 @@ public:
     const std::vector<Tone>& Tones() const { return machine_.Tones(); }
     void ClearTones() { machine_.ClearTones(); }
     const std::vector<MouseCall>& MouseCalls() const { return machine_.MouseCalls(); }
+    const MousePointer& Pointer() const { return machine_.Pointer(); }
+    // The mouse moved to this text cell: the driver moves its pointer.
+    void MoveMouse(int row, int col) { machine_.MoveMouse(row, col); }
 
     // --- settings while running -------------------------------------------------------
     void SetDiskBusyTicks(uint32_t ticks) { machine_.SetDiskBusyTicks(ticks); }

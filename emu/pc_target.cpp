@@ -95,6 +95,17 @@ bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& err
     return true;
 }
 
+bool PcTarget::MoveMouse(int row, int col, std::string& error)
+{
+    if (pc_->Config().machine.mouse != MouseKind::Present) {
+        error = "this emulated PC has no mouse driver to move a pointer";
+        return false;
+    }
+    pc_->MoveMouse(row, col);
+    pc_->Settle();
+    return true;
+}
+
 std::vector<scenario::ToneRecord> PcTarget::TakeTones(bool& supported)
 {
     supported = true;

@@ -33,6 +33,7 @@ public:
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override { return pc_->Diagnostics(); }
     void Type(const std::string& text) override { pc_->Type(text); }
+    bool MoveMouse(int row, int col, std::string& error) override;
 
     Pc& GetPc() { return *pc_; }
     bool Started() const { return pc_ != nullptr; }

@@ -1,5 +1,6 @@
 #include "shell/menu.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 #include "calcwin/screen_number.h"
@@ -132,6 +133,8 @@ STACK_ARGS void PopUpMenu(FarPtr)
         Beep();
         return;
     }
+    // Off the screen before anything is read from it or drawn on it.
+    HideProgramPointer();
     // Before anything is drawn: the number at the program's cursor, for F4
     // in the formula editor.
     CaptureScreenNumber();
@@ -169,6 +172,9 @@ STACK_ARGS void PopUpMenu(FarPtr)
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+    // After an unload too: the program goes on with its pointer, and the
+    // driver, no longer behind our wrapper, is called directly.
+    ShowProgramPointer();
     if (typeValue) {
         PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
         FeedTypedKeysNow();

@@ -175,6 +175,8 @@ private:
         case StepKind::Dump:
             log_ += t_.Screen().Render();
             return true;
+        case StepKind::Mouse:
+            return t_.MoveMouse(st.a, st.b, why);
         }
         return false;
     }
@@ -254,6 +256,12 @@ bool Target::RunCommand(const std::string& line, std::string& error)
     PressChord(KeyChord{0x1C, false, 0});
     (void)error;
     return true;
+}
+
+bool Target::MoveMouse(int, int, std::string& error)
+{
+    error = "this machine cannot move a mouse";
+    return false;
 }
 
 bool Target::ExitCodeIs(int code, std::string& why)

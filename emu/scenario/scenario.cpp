@@ -51,7 +51,7 @@ constexpr Syntax Words_[] = {
     {"ticks", StepKind::Ticks},     {"screen", StepKind::Screen}, {"attr", StepKind::Attr},
     {"cursor", StepKind::Cursor},   {"tone", StepKind::Tone},     {"notone", StepKind::NoTone},
     {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
-    {"dump", StepKind::Dump},
+    {"dump", StepKind::Dump},       {"mouse", StepKind::Mouse},
 };
 
 // Fills `st` from the rest of the line after its first word; a message on a fault.
@@ -109,6 +109,10 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
             return "";
         }
         return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) ? "" : "cursor needs row and column, or hidden";
+    case StepKind::Mouse:
+        return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) && st.a >= 1 && st.b >= 1
+                   ? ""
+                   : "mouse needs row and column";
     case StepKind::Tone:
         return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) ? "" : "tone needs frequency (Hz) and length (ms)";
     case StepKind::Contains:

@@ -13,6 +13,7 @@
 //   screen 6 16 "a = 2+3*4"              the text at row 6, column 16 (1-based)
 //   attr 1 24 4E                         the attribute byte there (hex)
 //   cursor 7 23                          the cursor's position; also: cursor hidden
+//   mouse 3 30                           move the mouse to row 3, column 30 (a text cell)
 //   tone 659 200                         that tone (Hz, ms) sounded since the previous tone step
 //   notone                               no tone since the previous tone step
 //   contains "ORBISTRAND"                that text somewhere on the screen
@@ -45,7 +46,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -64,7 +65,7 @@ struct Step {
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
     std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name
-    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor: row, column; tone: Hz, ms
+    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms
     int value = 0;        // attr: the byte
     KeyChord key;         // key
     MachineSettings machine;

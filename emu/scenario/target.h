@@ -57,6 +57,11 @@ public:
     // How far a tone's length may be off, in ms (the emulated PC: 1).
     virtual uint32_t ToneTolerance() const { return 1; }
 
+    // Moves the mouse so that the driver's pointer goes to this text cell
+    // (1-based) and runs until idle; false with a reason on a machine that
+    // has no mouse to move.
+    virtual bool MoveMouse(int row, int col, std::string& error);
+
     // Recent interrupts, ports or whatever the target can tell, for the
     // report of a failed step.
     virtual std::string Diagnostics() { return ""; }

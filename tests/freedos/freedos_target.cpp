@@ -26,6 +26,8 @@ std::string FreeDosTarget::Refusal(const scenario::Step& step)
     case StepKind::Tone:
     case StepKind::NoTone:
         return "QEMU's PC speaker cannot be heard from outside the machine";
+    case StepKind::Mouse:
+        return "the FreeDOS machine has no mouse driver (none on its boot floppy) whose pointer could move";
     case StepKind::Machine:
         for (auto& [key, value] : step.machine.values)
             if (scenario::MachineSettings().Get(key) != value && !FreeDosHas(key, value))

@@ -10,6 +10,9 @@
 //
 //   keys GAP CODE:1 CODE:0 ...   key events (codes of sendKeyEvent, 1 down,
 //                                0 up), GAP milliseconds apart; answers "ok"
+//   mouse X Y                    the mouse to that point of the screen, X and
+//                                Y fractions of its width and height (0 to
+//                                1); answers "ok"
 //   shot                         answers "ppm N" and N bytes: the screen as a
 //                                binary PPM (see Shot)
 //   quit                         ends the emulator and this program
@@ -108,6 +111,9 @@ async function Main() {
                 if (i > 1) await sleep(gap);
                 ci.sendKeyEvent(Number(code), down === "1");
             }
+            write("ok");
+        } else if (verb === "mouse") {
+            ci.sendMouseMotion(Number(args[0]), Number(args[1]));
             write("ok");
         } else if (verb === "shot") {
             try {

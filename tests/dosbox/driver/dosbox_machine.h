@@ -47,6 +47,9 @@ public:
     // The window's pixels as they are now, written as a PNG file.
     bool SaveScreenshot(const std::string& path, std::string* error);
 
+    // The DOSBox window's X id, for xdotool.
+    const std::string& Window() const { return window_; }
+
     // What DOSBox itself wrote (for failure reports).
     std::string LogTail() const;
 

@@ -131,6 +131,31 @@ bool DosboxTarget::ExitCodeIs(int code, std::string& why)
     return true;
 }
 
+// The configuration has autolock off: DOSBox then follows the X pointer
+// over its window and gives its mouse driver the absolute position, as a
+// fraction of the window (640 x 400 pixels in text mode) times the mode's
+// size, which for the VGA's 80 x 25 text is 720 x 400 (cells 9 dots wide),
+// 720 x 200 in the driver's units: the fraction for column c is
+// ((c - 1) * 8 + 4) / 720, not / 640 (measured: column 17 asked as a
+// fraction of 640 lands on 19). The pointer goes to the middle of the cell.
+bool DosboxTarget::MoveMouse(int row, int col, std::string& error)
+{
+    if (row > 25 || col > 80) {
+        error = "the mouse is kept to the 80 x 25 text screen";
+        return false;
+    }
+    if (!pending_.empty()) {
+        pending_.push_back("sleep");
+        pending_.push_back(keyGap_);
+    }
+    for (const std::string& arg : {std::string("mousemove"), std::string("--window"), machine_.Window(),
+                                   std::to_string(((col - 1) * 8 + 4) * 639 / 720), std::to_string((row - 1) * 16 + 8)})
+        pending_.push_back(arg);
+    Settle();
+    error = trouble_;
+    return trouble_.empty();
+}
+
 bool DosboxTarget::SendQueued(bool* sent, std::string* error)
 {
     *sent = !pending_.empty();

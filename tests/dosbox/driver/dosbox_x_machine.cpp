@@ -375,6 +375,19 @@ bool DosboxXMachine::SendKeys(const std::vector<KeyEvent>& events, int gapMs, st
     return true;
 }
 
+bool DosboxXMachine::MoveMouse(double x, double y, std::string* error)
+{
+    std::string answer;
+    if (!Request("mouse " + std::to_string(x) + " " + std::to_string(y), error) ||
+        !ReadAnswer(&answer, AnswerBoundMs, error))
+        return false;
+    if (answer != "ok") {
+        *error = "DOSBox-X did not take the mouse motion: " + answer;
+        return false;
+    }
+    return true;
+}
+
 // A command line for DOSBox-X's own shell (calibration only), then Enter.
 bool DosboxXMachine::TypeLine(const std::string& text, std::string* error)
 {

@@ -33,6 +33,9 @@ public:
     // `gapMs` apart in the order given.
     using KeyEvent = std::pair<int, bool>;
     bool SendKeys(const std::vector<KeyEvent>& events, int gapMs, std::string* error);
+    // The mouse to a point of the screen, each coordinate a fraction of its
+    // width and height (0 to 1), as the emulator's absolute motion takes it.
+    bool MoveMouse(double x, double y, std::string* error);
 
     // After keys: waits for their change on the screen, then settles.
     bool SettleAfterKeys(bool* changed, std::string* error) override;

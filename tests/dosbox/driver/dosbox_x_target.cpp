@@ -85,6 +85,24 @@ bool DosboxXTarget::ExitCodeIs(int code, std::string& why)
     return RunCommand("cls", why);
 }
 
+// The middle of the cell, as a fraction of the 80 x 25 text screen: the
+// emulator's absolute motion (autolock off) gives its mouse driver that
+// point of its 640 x 200 virtual screen.
+bool DosboxXTarget::MoveMouse(int row, int col, std::string& error)
+{
+    if (row > 25 || col > 80) {
+        error = "the mouse is kept to the 80 x 25 text screen";
+        return false;
+    }
+    bool sent = false, changed = false;
+    if (trouble_.empty() && (!SendQueued(&sent, &error) ||
+                             !machine_.MoveMouse(((col - 1) * 8 + 4) / 640.0, ((row - 1) * 8 + 4) / 200.0, &error) ||
+                             !machine_.SettleAfterKeys(&changed, &error)))
+        trouble_ = error;
+    error = trouble_;
+    return trouble_.empty();
+}
+
 bool DosboxXTarget::SendQueued(bool* sent, std::string* error)
 {
     *sent = !pending_.empty();

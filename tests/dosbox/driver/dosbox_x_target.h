@@ -22,6 +22,7 @@ public:
     bool ExitCodeIs(int code, std::string& why) override;
     std::string Diagnostics() override;
     void Type(const std::string& text) override;
+    bool MoveMouse(int row, int col, std::string& error) override;
 
 private:
     ScreenMachine& Machine() override { return machine_; }

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
+#include "platform/platform.h"
 #include "emu/host/host_machine.h"
 
 namespace {
@@ -86,6 +87,70 @@ TEST(Mouse, PresentDriverIsLimitedShownHiddenAndResetAtExit)
     RunExitSteps();   // the program ends with an exit code: the driver is reset
     EXPECT_EQ(Calls(), (std::vector<Call>{{1, 0, 0}, {0, 0, 0}}));
     EXPECT_FALSE(MouseVisible);
+}
+
+// What the interrupted program itself asks of the driver.
+void ProgramCalls(uint16_t function)
+{
+    Regs r;
+    InitRegs(r);
+    r.ax = function;
+    intcall(0x33, r, &r);
+}
+
+// The pop-up hides the interrupted program's pointer and shows it again,
+// each once: the driver's counter comes back to where the program had it,
+// the pointer's cell to its own colours while hidden, and this program's
+// own MouseVisible stays false.
+TEST(Mouse, TheProgramsPointerIsHiddenForAPopUpAndGivenBack)
+{
+    const struct {
+        const char* program;
+        std::vector<uint16_t> calls;   // the program's own, after the reset
+        int counter;                   // the driver's, before and after the pop-up
+    } cases[] = {
+        {"shows its pointer", {1}, 0},
+        {"never shows it", {}, -1},
+        {"shows and hides it again", {1, 2}, -1},
+        {"hides it twice", {2}, -2},
+    };
+    for (const auto& c : cases) {
+        PowerOn(emu::MouseKind::Present);
+        InitMouse();
+        for (uint16_t f : c.calls) ProgramCalls(f);
+        ASSERT_EQ(M().Pointer().counter, c.counter) << c.program;
+        int row = M().Pointer().y / 8 + 1, col = M().Pointer().x / 8 + 1;
+        uint8_t plain = 0x07, shown = c.counter == 0 ? 0x70 : plain;
+        EXPECT_EQ(M().AttrAt(row, col), shown) << c.program;
+        Calls();
+
+        HideProgramPointer();
+        HideProgramPointer();   // once is enough: the counter goes down by one
+        EXPECT_EQ(M().Pointer().counter, c.counter - 1) << c.program;
+        EXPECT_EQ(M().AttrAt(row, col), plain) << c.program;
+        ShowProgramPointer();
+        ShowProgramPointer();
+        EXPECT_EQ(M().Pointer().counter, c.counter) << c.program;
+        EXPECT_EQ(M().AttrAt(row, col), shown) << c.program;
+        EXPECT_EQ(Calls(), (std::vector<Call>{{2, 0, 0}, {1, 0, 0}})) << c.program;
+        EXPECT_FALSE(MouseVisible);
+        RunExitSteps();
+    }
+
+    // Without a driver nothing is called, and a show without a hide calls nothing.
+    for (emu::MouseKind kind : {emu::MouseKind::Absent, emu::MouseKind::Silent}) {
+        PowerOn(kind);
+        InitMouse();
+        HideProgramPointer();
+        ShowProgramPointer();
+        EXPECT_TRUE(Calls().empty());
+    }
+    PowerOn(emu::MouseKind::Present);
+    InitMouse();
+    Calls();
+    ShowProgramPointer();
+    EXPECT_TRUE(Calls().empty());
+    RunExitSteps();
 }
 
 TEST(Mouse, FortyColumnCellsAreSixteenPixelsWide)

@@ -28,11 +28,12 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
         "contains \"ORBISTRAND\"\n"
         "save before\n"
         "same before\n"
-        "  dump\r\n";
+        "  dump\r\n"
+        "mouse 3 30\n";
     Scenario s;
     std::string error;
     ASSERT_TRUE(ParseScenario(text, "t.scn", s, error)) << error;
-    ASSERT_EQ(s.steps.size(), 17u);
+    ASSERT_EQ(s.steps.size(), 18u);
     EXPECT_EQ(s.steps[0].kind, StepKind::Machine);
     EXPECT_EQ(s.steps[0].machine.Get("dos"), "3.30");
     EXPECT_EQ(s.steps[0].machine.Get("mouse"), "no");
@@ -51,6 +52,9 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
     EXPECT_EQ(s.steps[11].a, 659);
     EXPECT_EQ(s.steps[11].b, 200);
     EXPECT_EQ(s.steps[16].kind, StepKind::Dump);
+    EXPECT_EQ(s.steps[17].kind, StepKind::Mouse);
+    EXPECT_EQ(s.steps[17].a, 3);
+    EXPECT_EQ(s.steps[17].b, 30);
 }
 
 // The machines line names where a file runs; it is no step, and the
@@ -103,6 +107,8 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"dump\nmachine dos=2.11\n", "f:2: machine must be the first step"},
         {"exit\n", "f:1: exit needs one exit code"},
         {"cursor 1\n", "f:1: cursor needs row and column, or hidden"},
+        {"mouse 3\n", "f:1: mouse needs row and column"},
+        {"mouse 0 5\n", "f:1: mouse needs row and column"},
         {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
         {"run X\nmachines emu\n", "f:2: machines must be the first line"},
         {"machines\n", "f:1: machines needs at least one machine"},
