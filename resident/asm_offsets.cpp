@@ -1,10 +1,12 @@
 // The numbers of the resident core's assembly, from the structures the
 // C++ side declares (platform/asm_constants.h): the pop-up table's slots,
-// the module record, the words and the whole frame StartPopup pushes.
+// the module record, the words and the whole frame StartPopup pushes, the
+// typed keys' table.
 #include "platform/asm_constants.h"
 #include "resident/module_list.h"
 #include "resident/popup_table.h"
 #include "resident/resident.h"
+#include "resident/typed_keys.h"
 
 void AsmOffsets()
 {
@@ -42,4 +44,6 @@ void AsmOffsets()
     ASM_OFFSET(FRAME_GS, PopupFrame, GS);
     ASM_OFFSET(FRAME_FS, PopupFrame, FS);
     ASM_OFFSET(FRAME_IP, PopupFrame, IP);
+
+    ASM_CONSTANT(TYPED_KEYS_CAPACITY, TypedKeysCapacity);
 }

@@ -124,8 +124,6 @@ bool OpenCalculator()
 // neither read nor changed.
 STACK_ARGS void PopUpMenu(FarPtr)
 {
-    // Keys still to be typed from an earlier F2 would come into this menu.
-    CancelTypedKeys();
     HoldInsertState();
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {
@@ -169,8 +167,6 @@ STACK_ARGS void PopUpMenu(FarPtr)
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
-    if (typeValue) {
-        PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
-        FeedTypedKeysNow();
-    }
+    // Typed when the pop-up ends, behind the keys typed ahead of the hot key.
+    if (typeValue) PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
 }
