@@ -1,11 +1,12 @@
 // The numbers of the resident core's assembly, from the structures the
 // C++ side declares (platform/asm_constants.h): the pop-up table's slots,
 // the request state, the module record, the words and the whole frame
-// StartPopup pushes.
+// StartPopup pushes, the typed keys' table.
 #include "platform/asm_constants.h"
 #include "resident/module_list.h"
 #include "resident/popup_table.h"
 #include "resident/resident.h"
+#include "resident/typed_keys.h"
 
 void AsmOffsets()
 {
@@ -52,4 +53,6 @@ void AsmOffsets()
     ASM_OFFSET(FRAME_FS, PopupFrame, FS);
     ASM_OFFSET(FRAME_IP, PopupFrame, IP);
     ASM_OFFSET(FRAME_FLAGS, PopupFrame, FLAGS);
+
+    ASM_CONSTANT(TYPED_KEYS_CAPACITY, TypedKeysCapacity);
 }

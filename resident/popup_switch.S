@@ -101,6 +101,7 @@
     movw    %ax, %ds
     movw    %ax, %es
     cld
+    call    SetWaitingKeysAside /* the program's typed-ahead keys kept from the pop-up */
     calll   MapBodyIn           /* the body's pages into the frame */
     testb   %al, %al
     jz      .Lpopup_refused
@@ -117,6 +118,7 @@
 .Lpopup_done:
     addl    $4, %esp            /* the procedure's argument */
     calll   RestoreInterruptedMapping
+    call    GiveWaitingKeysBack /* and given back to it */
     popw    %bx                 /* slot - 1 */
     shlw    $4, %bx
     movb    $0, %cs:PopupTable + SLOT_PENDING(%bx)   /* the request is finished */

@@ -3,6 +3,8 @@
 uint16_t TypedKeys[TypedKeysCapacity];
 uint8_t TypedCount;
 uint8_t TypedNext;
+uint8_t HeldKeys;
+uint8_t PopupNesting;
 
 namespace {
 // The keys of a number's characters: 1 to 9 and 0 on the top row, then -,
@@ -22,12 +24,13 @@ uint16_t KeyWordFor(char c)
 
 void PrepareTypedKeysFrom(FarPtr chars, uint8_t length)
 {
-    // Nothing is fed while the table changes: the count goes last.
-    TypedCount = 0;
+    // Nothing is fed while the table changes: the count goes last (and
+    // nothing at all while a pop-up runs).
+    TypedCount = HeldKeys;
     TypedNext = 0;
-    uint8_t n = length < TypedKeysCapacity ? length : TypedKeysCapacity;
-    for (uint8_t i = 0; i < n; ++i) TypedKeys[i] = KeyWordFor(char(FarLoad<uint8_t>(chars.Advance(i))));
-    TypedCount = n;
+    uint8_t room = uint8_t(TypedKeysCapacity - HeldKeys);
+    uint8_t n = length < room ? length : room;
+    uint16_t* to = TypedKeys + HeldKeys;
+    for (uint8_t i = 0; i < n; ++i) to[i] = KeyWordFor(char(FarLoad<uint8_t>(chars.Advance(i))));
+    TypedCount = uint8_t(HeldKeys + n);
 }
-
-void CancelTypedKeys() { TypedCount = TypedNext; }

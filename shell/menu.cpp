@@ -125,8 +125,6 @@ bool OpenCalculator()
 // neither read nor changed.
 STACK_ARGS void PopUpMenu(FarPtr)
 {
-    // Keys still to be typed from an earlier F2 would come into this menu.
-    CancelTypedKeys();
     HoldInsertState();
     RefreshVideoState();
     if (!IsTextMode || ScreenColumns != 80) {
@@ -175,8 +173,6 @@ STACK_ARGS void PopUpMenu(FarPtr)
     // After an unload too: the program goes on with its pointer, and the
     // driver, no longer behind our wrapper, is called directly.
     ShowProgramPointer();
-    if (typeValue) {
-        PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
-        FeedTypedKeysNow();
-    }
+    // Typed when the pop-up ends, behind the keys typed ahead of the hot key.
+    if (typeValue) PrepareTypedKeysFrom(OwnFar(ValueToType.chars), ValueToType.length);
 }

@@ -537,12 +537,13 @@ TEST(ResidentOnEmulatedPc, InstructionsTheMappingAdds)
         for (auto [begin, end] : mapping) ranges.push_back(pc.AddCountRange(base + begin, base + end));
         ranges.push_back(pc.AddCountRange(base + intcall[0].first, base + intcall[0].second));
         pc.GetCpu().ClearStats();
-        // Esc is waiting before the menu looks for a key: the two runs make
-        // the same calls.
+        // Esc once the menu waits for a key (one typed ahead of the pop-up
+        // would be HOOKVEC's): the two runs make the same calls.
         pc.KeyDown(ScanLeftShift);
         pc.KeyDown(ScanC);
         pc.KeyUp(ScanC);
         pc.KeyUp(ScanLeftShift);
+        ASSERT_TRUE(pc.Settle());
         pc.KeyDown(0x01);
         pc.KeyUp(0x01);
         ASSERT_TRUE(pc.Settle());
