@@ -175,6 +175,8 @@ private:
         case StepKind::Dump:
             log_ += t_.Screen().Render();
             return true;
+        case StepKind::Eject:
+            return t_.Eject(st.text, why);
         }
         return false;
     }

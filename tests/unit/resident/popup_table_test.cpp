@@ -56,8 +56,9 @@ TEST(CriticalErrorFlag, ByDosVersion)
         {0x030A, 0x0321, 0x0320, 1},   // 3.10
         {0x031E, 0x0321, 0x0320, 1},   // 3.30: the byte before InDOS
         {0x0363, 0x0321, 0x0320, 1},
-        {0x0364, 0x0321, 0x0321, 1},
-        {0x0500, 0x0321, 0x0321, 1},   // 5.00: the InDOS byte
+        {0x0400, 0x0321, 0x0320, 1},   // 4.00 and later: still the byte before InDOS
+        {0x0500, 0x0321, 0x0320, 1},
+        {0x0700, 0x0321, 0x0320, 1},
     };
     for (const Case& c : cases) {
         uint8_t flag = 1;
