@@ -101,6 +101,35 @@ void Cpu::Trap(uint8_t kind, uint8_t arg)
     case TRAP_LINE_END:
         dos.InputEnd(r);
         break;
+    case TRAP_DRIVE_ENTER:
+        dos.DriveCallBegin();
+        break;
+    case TRAP_DRIVE_READY:
+        setZero(dos.DriveReady(r));
+        break;
+    case TRAP_CRITICAL_END: {
+        CpuFrame before = f;
+        bool retry = dos.CriticalAnswer(r, &f);
+        if (!SameFrame(before, f)) {   // Abort: the program ended, on to its parent
+            Note(Event::Ended, dos.LastExit().code);
+            SetRegs(r);
+            SetFrame(f);
+            watch_.clear();
+            stopAfterTrap_ = true;
+            return;
+        }
+        setZero(!retry);
+        break;
+    }
+    case TRAP_DRIVE_LEAVE:
+        dos.DriveCallEnd();
+        break;
+    case TRAP_CRITICAL_ASK:
+        dos.AskCriticalQuestion();
+        break;
+    case TRAP_CRITICAL_KEY:
+        setZero(dos.CriticalKey(r));
+        break;
     case TRAP_SHELL_PROMPT:
     case TRAP_SHELL_EXEC:
     case TRAP_SHELL_RETURN:

@@ -39,6 +39,9 @@ void Dos::Reset(uint8_t major, uint8_t minor)
     pendingScan_ = -1;
     files_.clear();
     openFiles_.clear();
+    disketteIn_ = true;
+    criticalAllowed_ = 0;
+    failAnswered_ = false;
 }
 
 // Where InDOS and the critical-error flag lie, by the version.
@@ -48,7 +51,7 @@ void Dos::SetVersionLayout()
     inDosOffset_ = v == 0x0300 ? InDosOffsetDos300 : InDosOffsetUsual;
     if (major_ == 2)
         critOffset_ = uint16_t(inDosOffset_ + 1);
-    else if (v == 0x0300 || v >= 0x030A)
+    else if (v == 0x0300 || v >= 0x030A)   // 3.10 on: ErrorMode, the byte before InDOS
         critOffset_ = uint16_t(inDosOffset_ - 1);
     else
         critOffset_ = inDosOffset_;
@@ -193,8 +196,8 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         r.bx = m_.Read16(uint32_t(r.al) * 4);
         r.es = m_.Read16(uint32_t(r.al) * 4 + 2);
         break;
-    case 0x3C: case 0x3D:   // no files on this machine's disk
-        Fail(r, r.ah == 0x3C ? 3 : 2);
+    case 0x3C: case 0x3D:   // no files on this machine's disks
+        CreateOrOpen(r);
         break;
     case 0x3E: {            // close a handle of the current process
         uint32_t jft = Linear(psp_, 0x18);

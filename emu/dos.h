@@ -59,9 +59,10 @@ public:
     void Int21(Regs& r, CpuFrame* frame);
     void Int20(Regs& r, CpuFrame* frame);
 
-    // InDOS and the critical-error flag; the latter lies by the version as
-    // DOS keeps it (byte after InDOS on 2.x, byte before from 3.10 on and on
-    // 3.00 with InDOS at 019Ch).
+    // InDOS and the critical-error flag (ErrorMode); the latter lies by the
+    // version: the byte after InDOS on 2.x, the byte before from 3.10 on
+    // (4.00 and later too) and on 3.00 with InDOS at 019Ch, the InDOS byte
+    // itself on 3.01 to 3.09.
     uint16_t InDosOffset() const { return inDosOffset_; }
     uint16_t CriticalErrorOffset() const { return critOffset_; }
     uint8_t InDos() const;
@@ -133,6 +134,28 @@ public:
     // The extended error (function 59h): the error code of the last call that failed.
     uint16_t LastError() const { return lastError_; }
 
+    // --- drive A: and DOS's critical error (dos_critical_error.cpp) -------
+    // Drive A: holds a diskette (with no files on it) until it is taken out;
+    // then a create or open there is a critical error, which the ROM's path
+    // of 3Ch/3Dh brings to interrupt 24h in these steps.
+    void SetDisketteIn(bool in) { disketteIn_ = in; }
+    bool DisketteIn() const { return disketteIn_; }
+    void DriveCallBegin() { EnterDos(); }
+    void DriveCallEnd() { LeaveDos(); }
+    // True when the drive the call names answers. Otherwise the critical
+    // error begins: its flag set, InDOS lowered, and AH (what may be
+    // answered, where), AL (the drive) and DI (the error) as interrupt 24h
+    // gets them.
+    bool DriveReady(Regs& r);
+    // The handler's answer in AL: the flag cleared and InDOS raised again;
+    // true to ask the drive again. Abort ends the program (frame), Fail
+    // (and Ignore) makes the call fail.
+    bool CriticalAnswer(const Regs& r, CpuFrame* frame);
+    // The prompt's own handler: the question, then the key typed (AL), true
+    // with the answer in AL when it is one of those offered.
+    void AskCriticalQuestion();
+    bool CriticalKey(Regs& r);
+
     // --- files (dos_files.cpp) ---------------------------------------------
     // Drive C: holds only the files that the prompt's output redirection
     // writes (COMMAND > FILE, >> FILE), kept by their 8.3 names in
@@ -148,6 +171,11 @@ public:
 
 private:
     uint16_t lastError_ = 0;
+    // Drive A: by the path at DS:DX.
+    bool NamesDriveA(const Regs& r) const;
+    // Function 3Ch/3Dh: the diskette's answer, or the handler's.
+    void CreateOrOpen(Regs& r);
+    std::string CriticalQuestion() const;
     void Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs, CpuFrame* frame);
     uint16_t McbNext(uint16_t mcb) const;
     void WriteMcb(uint16_t mcb, char kind, uint16_t owner, uint16_t size);
@@ -183,6 +211,9 @@ private:
     ExitRecord lastExit_;
     std::vector<Input> inputs_;
     int pendingScan_ = -1;   // second byte of an extended key for 01h/07h/08h
+    bool disketteIn_ = true;
+    uint8_t criticalAllowed_ = 0;   // interrupt 24h's AH: the answers offered
+    bool failAnswered_ = false;     // the handler answered Fail (or Ignore): the call fails
     std::map<std::string, std::string> files_;
     std::vector<std::string> openFiles_;   // system file table entries from 3 on: the file's name, "" closed
 };

@@ -105,6 +105,8 @@ public:
     Ems& ExpandedMemory() { return machine_.ExpandedMemory(); }
     void SetInDos(uint8_t v) { machine_.DosServices().SetInDos(v); }
     void SetCriticalError(uint8_t v) { machine_.DosServices().SetCriticalError(v); }
+    // Drive A:'s diskette taken out: DOS's calls there become critical errors.
+    void EjectDiskette() { machine_.DosServices().SetDisketteIn(false); }
 
     // --- counting and faults -------------------------------------------------------------
     const InterruptStats& Stats(uint8_t vector) const { return cpu_->Stats(vector); }

@@ -29,6 +29,11 @@ public:
     void Ticks(int n) override { pc_->Ticks(n); }
     bool RunCommand(const std::string& line, std::string& error) override { return pc_->RunCommand(line, &error); }
     int LastExitCode() override { return pc_->LastExitCode(); }
+    bool Eject(const std::string&, std::string&) override
+    {
+        pc_->EjectDiskette();
+        return true;
+    }
     scenario::ScreenImage Screen() override { return pc_->Screen(); }
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override { return pc_->Diagnostics(); }

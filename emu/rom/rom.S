@@ -48,6 +48,7 @@ rom_vectors:
     .word   service_0x33, shell_start, shell_return             /* the entries found here by the emulator */
     .word   ems_driver
     .word   service_0x2F, xms_entry                             /* with an XMS driver */
+    .word   drive_a_device                                      /* BP:SI of a critical error */
 
 /* Vectors with nothing behind them: an IRET each, so that every vector
  * starts at an address of its own (the CPU knows a service entered by a
@@ -170,14 +171,35 @@ ems_67:
 2:  TRAP    TRAP_SERVICE, 0x67
     iret
 
-/* DOS default handlers: Ctrl-Break ends the program; a critical error fails
- * the call. */
+/* DOS default handler: Ctrl-Break ends the program. */
 ctrl_break_23:
     movw    $0x4C00, %ax
     int     $0x21
+
+/* The command prompt's critical-error handler, as COMMAND installs it: DOS's
+ * question ("Abort, Retry, Fail?") on the screen, answered with a key read
+ * through DOS's console input, which waits as any console input does
+ * (interrupt 16h, and the idle call 28h meanwhile). AL: the answer. */
 critical_24:
-    movb    $0x03, %al
+    sti
+    TRAP    TRAP_CRITICAL_ASK
+1:  movb    $0x01, %ah
+    int     $0x21
+    TRAP    TRAP_CRITICAL_KEY   /* AL: the key, then the answer; ZF=0: no answer, asked again */
+    jnz     1b
     iret
+
+/* Drive A:'s device header, which interrupt 24h gets in BP:SI: a block
+ * device, one unit. */
+    .balign 16
+drive_a_device:
+    .word   0xFFFF, 0xFFFF
+    .word   0x0000
+    .word   drive_a_return - drive_a_device, drive_a_return - drive_a_device
+    .byte   1
+    .fill   7, 1, 0
+drive_a_return:
+    lret
 
 /* Interrupt 21h. The console input functions wait here, reading keys
  * through interrupt 16h and calling the idle interrupt 28h meanwhile, with
@@ -192,7 +214,45 @@ dos_21:
     je      dos_input
     cmpb    $0x08, %ah
     je      dos_input
+    cmpb    $0x3C, %ah
+    je      dos_drive
+    cmpb    $0x3D, %ah
+    je      dos_drive
     TRAP    TRAP_SERVICE, 0x21
+    iret
+
+/* A call that reaches a drive (create, open). A drive that does not answer
+ * (A: without its diskette) is a critical error: DOS sets its flag,
+ * lowers InDOS and asks interrupt 24h with the caller's registers pushed
+ * below the handler's frame, as DOS leaves them; the answer retries the
+ * drive, fails the call or ends the program. */
+dos_drive:
+    TRAP    TRAP_DRIVE_ENTER    /* InDOS up */
+1:  pushw   %es
+    pushw   %ds
+    pushw   %bp
+    pushw   %di
+    pushw   %si
+    pushw   %dx
+    pushw   %cx
+    pushw   %bx
+    pushw   %ax
+    TRAP    TRAP_DRIVE_READY    /* ZF=1: it answers; else AH AL DI BP:SI for interrupt 24h */
+    jz      2f
+    int     $0x24
+    TRAP    TRAP_CRITICAL_END   /* AL: the answer; ZF=0: retry (abort ends the program here) */
+2:  popw    %ax
+    popw    %bx
+    popw    %cx
+    popw    %dx
+    popw    %si
+    popw    %di
+    popw    %bp
+    popw    %ds
+    popw    %es
+    jnz     1b
+    TRAP    TRAP_SERVICE, 0x21
+    TRAP    TRAP_DRIVE_LEAVE    /* InDOS down */
     iret
 
 dos_input:

@@ -25,3 +25,9 @@
 #define TRAP_SERVICE_LIVE 0x0F /* the service of ARG, its flags in the live FLAGS (RETF follows) */
 #define TRAP_EMS_BEGIN 0x11   /* int 67h: start of a call; ZF=0: the driver takes its time */
 #define TRAP_EMS_WAIT 0x12    /* int 67h: halt until the call's time is up, or go on */
+#define TRAP_DRIVE_ENTER 0x15 /* DOS 3Ch/3Dh: enter DOS */
+#define TRAP_DRIVE_READY 0x16 /* DOS 3Ch/3Dh: ZF=1 the drive answers; else a critical error begins */
+#define TRAP_CRITICAL_END 0x17 /* interrupt 24h's answer in AL; ZF=0: ask the drive again */
+#define TRAP_DRIVE_LEAVE 0x18 /* DOS 3Ch/3Dh: leave DOS */
+#define TRAP_CRITICAL_ASK 0x19 /* the prompt's interrupt 24h: write DOS's question */
+#define TRAP_CRITICAL_KEY 0x1A /* the prompt's interrupt 24h: the key in AL; ZF=1 AL the answer */

@@ -177,6 +177,8 @@ private:
             return true;
         case StepKind::Mouse:
             return t_.MoveMouse(st.a, st.b, why);
+        case StepKind::Eject:
+            return t_.Eject(st.text, why);
         }
         return false;
     }

@@ -52,6 +52,7 @@ constexpr Syntax Words_[] = {
     {"cursor", StepKind::Cursor},   {"tone", StepKind::Tone},     {"notone", StepKind::NoTone},
     {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
     {"dump", StepKind::Dump},       {"mouse", StepKind::Mouse},
+    {"eject", StepKind::Eject},
 };
 
 // Fills `st` from the rest of the line after its first word; a message on a fault.
@@ -117,6 +118,9 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
         return count(2) && ToInt(w[0], st.a) && ToInt(w[1], st.b) ? "" : "tone needs frequency (Hz) and length (ms)";
     case StepKind::Contains:
         return Quoted(rest, st.text) ? "" : "contains needs a quoted text";
+    case StepKind::Eject:
+        st.text = rest;
+        return count(1) && rest == "A" ? "" : "eject needs the drive: A";
     case StepKind::Save:
     case StepKind::Same:
         st.text = count(1) ? w[0] : "";

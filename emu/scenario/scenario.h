@@ -10,6 +10,7 @@
 //   key Alt+F5                           one key, modifiers joined by +
 //   type 2+3*4                           the characters of the rest of the line
 //   ticks 5                              let exactly 5 timer ticks pass
+//   eject A                              take the diskette out of drive A:
 //   screen 6 16 "a = 2+3*4"              the text at row 6, column 16 (1-based)
 //   attr 1 24 4E                         the attribute byte there (hex)
 //   cursor 7 23                          the cursor's position; also: cursor hidden
@@ -46,7 +47,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -64,7 +65,7 @@ struct Step {
     int line = 0;
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
-    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name; eject: the drive letter
     int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms
     int value = 0;        // attr: the byte
     KeyChord key;         // key

@@ -35,6 +35,14 @@ public:
     // Lets `n` timer ticks pass.
     virtual void Ticks(int n) = 0;
 
+    // Takes the diskette out of `drive` ("A"), so that DOS's next call there
+    // meets a drive that is not ready; false with why the machine cannot.
+    virtual bool Eject(const std::string& drive, std::string& why)
+    {
+        why = "this machine cannot take the diskette out of drive " + drive + ":";
+        return false;
+    }
+
     // Types `line` at the DOS prompt, then Enter, and runs until idle.
     virtual bool RunCommand(const std::string& line, std::string& error);
     // The exit code of the last program that ended, -1 if unknown.

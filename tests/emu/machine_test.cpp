@@ -158,6 +158,62 @@ TEST(Machine, DosVersionsAndTheirCriticalErrorFlag)
     }
 }
 
+// An open on drive A: without its diskette: while the prompt's handler
+// waits for the answer, DOS's critical-error flag is set and InDOS is 1
+// (raised by the open, lowered for interrupt 24h, raised again by the
+// console input it waits in: 2 had it not been lowered); each answer then
+// does what DOS does, and back at the prompt the flag is clear and InDOS
+// is the prompt's line input's 1.
+TEST(Machine, ADriveNotReadyAsksInterrupt24hWithDosFlagsAsDosSetsThem)
+{
+    const struct {
+        uint8_t major, minor;
+        const char* question;
+        const char* answers;   // typed one after another
+        int exitType, exitCode;
+        const char* shown;
+    } cases[] = {
+        {5, 0, "Abort, Retry, Fail?", "f", 0, 0x53, "CRITERR: error 0053"},
+        {3, 30, "Abort, Retry, Fail?", "rf", 0, 0x53, "CRITERR: error 0053"},
+        {5, 0, "Abort, Retry, Fail?", "xa", 2, 0, nullptr},
+        {2, 11, "Abort, Retry, Ignore?", "i", 0, 0x53, "CRITERR: error 0053"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + " " + c.answers);
+        emu::PcConfig config;
+        config.machine.dosMajor = c.major;
+        config.machine.dosMinor = c.minor;
+        Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        RunLine(pc, "criterr");
+        EXPECT_TRUE(ScreenHas(pc, "CRITERR: error 0002"));   // the diskette in: no such file
+        pc.EjectDiskette();
+        const emu::Dos& dos = pc.GetDos();
+        uint32_t errorMode = emu::Linear(emu::DosDataSegment, dos.CriticalErrorOffset());
+        auto cursorLine = [&] {
+            std::string t = Row(pc, pc.Screen().cursorRow);
+            return t.substr(0, t.find_last_not_of(' ') + 1);
+        };
+        RunLine(pc, "criterr");
+        for (const char* a = c.answers; *a; ++a) {
+            EXPECT_TRUE(ScreenHas(pc, "Not ready reading drive A"));
+            EXPECT_EQ(cursorLine(), c.question);
+            EXPECT_EQ(pc.GetMachine().Read8(errorMode), 1);
+            EXPECT_EQ(dos.InDos(), 1);
+            pc.Type(std::string(1, *a));
+            pc.Settle();
+        }
+        EXPECT_EQ(pc.GetMachine().Read8(errorMode), 0);
+        EXPECT_EQ(dos.InDos(), 1);
+        EXPECT_EQ(pc.LastExit().type, c.exitType);
+        EXPECT_EQ(pc.LastExitCode(), c.exitCode);
+        if (c.shown) {
+            EXPECT_TRUE(ScreenHas(pc, c.shown)) << pc.ScreenText();
+        }
+        EXPECT_EQ(cursorLine(), "C:\\>");
+    }
+}
+
 TEST(Machine, ABusyDiskTakesItsTicksWithInterruptsRunning)
 {
     Pc pc;

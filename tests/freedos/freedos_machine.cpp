@@ -127,6 +127,12 @@ bool FreeDosMachine::Boot(std::string* error)
     return options_.floppy.empty() ? AwaitClearPrompt(BootBoundMs, error) : AwaitPrompt(BootBoundMs, error);
 }
 
+bool FreeDosMachine::EjectFloppy(std::string* error)
+{
+    // -drive if=floppy names its drive floppy0.
+    return qmp_.Execute(R"({"execute": "eject", "arguments": {"device": "floppy0", "force": true}})", error);
+}
+
 // A floppy's own start: its AUTOEXEC.BAT has run when the screen has
 // settled with the cursor behind a prompt ("A:\>").
 bool FreeDosMachine::AwaitPrompt(int boundMs, std::string* error)

@@ -48,6 +48,10 @@ public:
     // followed by the pause a key needs (KeyGapMs).
     bool SendKey(uint8_t scan, bool extended, bool down, std::string* error);
 
+    // Takes the diskette out of drive A: (the boot floppy: FreeCOM and the
+    // kernel stay in memory, the programs are on C:).
+    bool EjectFloppy(std::string* error);
+
     // The guest's screen and BIOS data area as they are now.
     bool Read(GuestScreen* now, std::string* error);
     // Waits until the screen holds still and makes it the current one.

@@ -48,6 +48,15 @@ bool FreeDosTarget::Start(const scenario::MachineSettings&, std::string& error)
     return machine_.Start(options_, &error);
 }
 
+bool FreeDosTarget::Eject(const std::string&, std::string& why)
+{
+    if (!SendQueued()) {
+        why = trouble_;
+        return false;
+    }
+    return machine_.EjectFloppy(&why);
+}
+
 void FreeDosTarget::Fail(const std::string& why)
 {
     if (trouble_.empty()) trouble_ = why;

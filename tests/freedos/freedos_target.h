@@ -31,6 +31,7 @@ public:
     void Type(const std::string& text) override;
     bool RunCommand(const std::string& line, std::string& error) override;
     int LastExitCode() override { return -1; }
+    bool Eject(const std::string& drive, std::string& why) override;
     bool ExitCodeIs(int code, std::string& why) override;
     scenario::ScreenImage Screen() override { return machine_.Screen().Image(); }
     bool SettleLonger() override;

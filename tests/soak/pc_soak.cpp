@@ -113,8 +113,9 @@ const char* const RandomKeys[] = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "
 
 class PopupRun {
 public:
-    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, bool neighbours, uint32_t seed)
-        : rng_(seed), neighbours_(neighbours), ems_(ems)
+    PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, bool neighbours, bool timerPoll,
+             uint32_t seed)
+        : rng_(seed), neighbours_(neighbours), timerPoll_(timerPoll), ems_(ems)
     {
         emu::PcConfig c;
         c.machine.dosMajor = major;
@@ -141,6 +142,11 @@ public:
         ASSERT_TRUE(pc_->RunCommand("ORBISTRAND", &error)) << error;
         if (neighbours_) {
             ASSERT_TRUE(pc_->RunCommand("slowkey", &error)) << error;
+        }
+        // A timer hook after it that asks the keyboard service for a key at
+        // every tick, inside IRQ 0 before the BIOS's end of interrupt.
+        if (timerPoll_) {
+            ASSERT_TRUE(pc_->RunCommand("tmrpoll", &error)) << error;
         }
         pc_->Type("soakchk");   // lower case: Shift+C is the hot key's chord
         pc_->KeyDown(0x1C);
@@ -239,7 +245,7 @@ private:
     }
 
     std::mt19937 rng_;
-    bool neighbours_, ems_;
+    bool neighbours_, timerPoll_, ems_;
     std::unique_ptr<emu::Pc> pc_;
 };
 
@@ -254,20 +260,20 @@ TEST(Soak, RandomPopups)
     struct Machine {
         uint8_t major, minor;
         uint32_t diskTicks;
-        bool ems, neighbours;
-    } machines[] = {{2, 11, 3, false, false}, {2, 11, 25, false, false}, {3, 30, 3, false, false},
-                    {3, 30, 25, false, false}, {5, 0, 3, false, false},  {5, 0, 25, false, false},
-                    {5, 0, 3, true, false},    {5, 0, 25, true, false},  {5, 0, 3, false, true},
-                    {5, 0, 3, true, true}};
+        bool ems, neighbours, timerPoll;
+    } machines[] = {{2, 11, 3, false, false, false}, {2, 11, 25, false, false, false}, {3, 30, 3, false, false, false},
+                    {3, 30, 25, false, false, false}, {5, 0, 3, false, false, false},  {5, 0, 25, false, false, false},
+                    {5, 0, 3, true, false, false},    {5, 0, 25, true, false, false},  {5, 0, 3, false, true, false},
+                    {5, 0, 3, true, true, false},     {5, 0, 3, false, false, true},   {5, 0, 3, true, true, true}};
     std::printf("random pop-ups: %d a machine, seed %u\n", perRun, seed);
     PopupFigures total;
     auto t0 = std::chrono::steady_clock::now();
     for (const Machine& m : machines) {
         SCOPED_TRACE("DOS " + std::to_string(m.major) + "." + std::to_string(m.minor) + ", disk busy "
                      + std::to_string(m.diskTicks) + " ticks" + (m.ems ? ", EMS and upper memory" : "")
-                     + (m.neighbours ? ", with neighbours" : ""));
+                     + (m.neighbours ? ", with neighbours" : "") + (m.timerPoll ? ", TMRPOLL" : ""));
         PopupFigures f;
-        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, m.neighbours, seed++);
+        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, m.neighbours, m.timerPoll, seed++);
         run.Start();
         if (HasFatalFailure()) return;
         for (int i = 0; i < perRun; ++i) {
@@ -275,9 +281,10 @@ TEST(Soak, RandomPopups)
             if (HasFatalFailure()) return;
         }
         run.Finish(f);
-        std::printf("  DOS %u.%02u%s%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
+        std::printf("  DOS %u.%02u%s%s%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
                     "formulas %d, D then N %d, random keys %d\n",
-                    m.major, m.minor, m.ems ? " with EMS" : "", m.neighbours ? " and neighbours" : "", m.diskTicks,
+                    m.major, m.minor, m.ems ? " with EMS" : "", m.neighbours ? " and neighbours" : "",
+                    m.timerPoll ? " and TMRPOLL" : "", m.diskTicks,
                     f.hotKeys, f.menus, f.agedOut,
                     f.visits[0], f.visits[1], f.visits[2], f.visits[3]);
         for (int k = 0; k < 6; ++k) {

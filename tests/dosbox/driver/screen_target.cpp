@@ -12,6 +12,9 @@ std::string ScreenTarget::Refusal(const scenario::Step& step)
     case StepKind::Tone:
     case StepKind::NoTone:
         return "DOSBox cannot tell which tones its speaker sounded";
+    case StepKind::Eject:
+        return "DOSBox's drives are host folders or images that never go unready: DOS's critical-error question "
+               "cannot be brought up";
     case StepKind::Machine:
         for (auto& [key, value] : step.machine.values) {
             scenario::MachineSettings defaults;
