@@ -70,6 +70,8 @@
     movb    %al, %cs:PendingSlot
     movw    %cs:RequestLifetime, %bx
     movw    %bx, %cs:RequestTicks
+    movw    BDA_KEY_TAIL, %bx   /* the keys up to here are the program's */
+    movw    %bx, %cs:HotKeyTail
 1:  /* Acknowledge the byte to the keyboard interface: pulse bit 7 of port
        61h. */
     inb     $PORT_B, %al

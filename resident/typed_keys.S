@@ -86,10 +86,13 @@
     ret
     ENDPROC FeedTypedKeys
 
-/* TakeBufferedKeys: the keys waiting in the BIOS buffer, oldest first, to
- * the table's start, in front of the keys it holds, as many as the table
- * has room for (the rest are dropped); the buffer is left empty. Near call
- * with DS = ES = CS and interrupts off; AX, CX, SI, DI and BP change. */
+/* TakeBufferedKeys: the keys that waited in the BIOS buffer when the hot
+ * key came (up to the tail it noted, HotKeyTail), oldest first, to the
+ * table's start, in front of the keys it holds, as many as the table has
+ * room for (the rest are dropped); keys typed after the hot key stay in the
+ * buffer for the pop-up. Should the program have read past that tail
+ * meanwhile, none of the keys before it waits any more. Near call with
+ * DS = ES = CS and interrupts off; AX, CX, SI, DI and BP change. */
     NEAR16 TakeBufferedKeys
     pushw   %bx
     pushw   %ds
@@ -98,12 +101,21 @@
     call    KeyRingBounds       /* the ring: from SI up to DI */
     movw    BDA_KEY_HEAD, %bx
     movw    BDA_KEY_TAIL, %ax
-    movw    %ax, BDA_KEY_HEAD   /* empty */
-    subw    %bx, %ax            /* the bytes from head to tail */
-    jae     1f
-    addw    %di, %ax            /* round the ring's end */
-    subw    %si, %ax
-1:  shrw    %ax                 /* AX: the keys */
+    call    RingDistance
+    movw    %ax, %cx            /* CX: the bytes from head to tail */
+    movw    %es:HotKeyTail, %ax
+    call    RingDistance        /* AX: from head to the hot key's tail */
+    cmpw    %cx, %ax
+    jbe     1f
+    xorw    %ax, %ax
+1:  movw    %bx, %cx            /* the new head: past them */
+    addw    %ax, %cx
+    cmpw    %di, %cx
+    jb      7f
+    subw    %di, %cx
+    addw    %si, %cx
+7:  movw    %cx, BDA_KEY_HEAD
+    shrw    %ax                 /* AX: the keys */
     movzbw  %es:TypedCount, %cx
     movw    $TYPED_KEYS_CAPACITY, %bp
     subw    %cx, %bp            /* the room left */
@@ -137,6 +149,16 @@
     popw    %bx
     ret
     ENDPROC TakeBufferedKeys
+
+/* RingDistance: AX = the bytes from the head BX to the offset AX, going
+ * round the ring from SI up to DI. Near call; the flags change. */
+    NEAR16 RingDistance
+    subw    %bx, %ax
+    jae     1f
+    addw    %di, %ax            /* round the ring's end */
+    subw    %si, %ax
+1:  ret
+    ENDPROC RingDistance
 
 /* The start of a pop-up: the keys not yet fed move to the table's start,
  * the buffer's (typed or fed before them) go in front, and the pop-up finds

@@ -5,6 +5,7 @@ uint8_t TypedCount;
 uint8_t TypedNext;
 uint8_t HeldKeys;
 uint8_t PopupNesting;
+uint16_t HotKeyTail;
 
 namespace {
 // The keys of a number's characters: 1 to 9 and 0 on the top row, then -,

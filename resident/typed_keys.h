@@ -32,6 +32,10 @@ extern uint8_t TypedNext;                       // the first not yet in the BIOS
 // counts the pop-ups started and not yet ended.
 extern uint8_t HeldKeys;
 extern uint8_t PopupNesting;
+// The BIOS buffer's tail when the hot key was accepted (hooks.S): the keys
+// before it were typed for the interrupted program, the keys after it for
+// the pop-up.
+extern uint16_t HotKeyTail;
 }
 
 // The key word a keyboard gives for a character: the scan code of its key

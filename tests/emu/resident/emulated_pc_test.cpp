@@ -385,8 +385,9 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, 6.8 KiB, at most 7); the calculator works wherever the body is, and
-// unloading gives back both.
+// stays, 7.2 KiB, at most 7.5: the keys typed ahead kept from the pop-up and
+// the one rule of every pop-up path cost it 384 bytes over 6.8 KiB); the
+// calculator works wherever the body is, and unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
     uint32_t whole = 0;
@@ -405,7 +406,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024 + 512); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();

@@ -124,6 +124,31 @@ TEST(TypedAhead, KeysStayForTheInterruptedProgram)
     }
 }
 
+// Keys typed after the hot key, before the pop-up has started (it waits
+// for the next tick over a busy program), are the pop-up's: `c` right
+// behind the hot key opens the calculator, and the program still gets the
+// keys typed before the hot key, and not the `c`.
+TEST(TypedAhead, KeysAfterTheHotKeyAreThePopupsOwn)
+{
+    emu::Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    StartBusyReader(pc, 60);
+    TypeWhileBusy(pc, "xy");
+    pc.KeyDown(scenario::ScanLeftShift);
+    pc.KeyDown(scenario::ScanC);
+    pc.KeyUp(scenario::ScanC);
+    pc.KeyUp(scenario::ScanLeftShift);
+    pc.KeyDown(scenario::ScanC);   // c, inside the same tick
+    pc.KeyUp(scenario::ScanC);
+    EXPECT_FALSE(MenuShows(pc)) << "the pop-up started before the key after the hot key";
+    ASSERT_TRUE(RunUntil(pc, [&] { return CalculatorShows(pc); })) << pc.ScreenText();
+    pc.Key("Esc");
+    pc.Key("Esc");
+    EXPECT_FALSE(MenuShows(pc)) << pc.ScreenText();
+    ExpectTyped(pc, "TYPEIN B 2: xy");
+}
+
 // F2 behind keys typed ahead: the full buffer first, then the value, 37
 // keys in all, more than the BIOS buffer holds, fed as the program reads.
 // And a value typed into a program that is still busy, whose rest is still
