@@ -14,11 +14,12 @@
 // to the new one. The reload value is the highest count seen: the first
 // poll after a reload finds the count just below it, the polls fall at
 // other moments of each period, and after a few periods the highest is
-// within a few steps of the divisor, so a reload loses those few steps
-// (the wait runs long by as many clocks a period, some 0.1% at 1 kHz).
-// A poll must come at least once in each run of the count down (half a
-// period in mode 3): a pause from a handler that keeps the CPU longer
-// than that between two polls comes out short by the periods missed.
+// within a few steps of the divisor, so a reload loses those few steps:
+// the wait runs long by as many steps a period (some 0.1% at 1 kHz with
+// polls at a fixed rhythm), never short. A poll must come at least once in
+// each run of the count down (half a period in mode 3): an interrupt
+// handler that keeps the CPU longer than that between two polls makes the
+// wait longer by the runs missed.
 #include "console/console.h"
 #include "platform/platform.h"
 #include "platform/ports.h"
