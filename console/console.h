@@ -105,6 +105,12 @@ char ReadKeyChar();
 void ToneOn(uint16_t hz);
 void ToneOff();
 void PauseMs(uint16_t ms);
+// Waits until timer channel 0 has run through `clocks` input clocks of
+// 1193182 a second, whatever divisor and mode it runs in. One routine for
+// the body and the kernel (the refusal beep calls it by this name from
+// assembly): in ORBISTRA.COM it lies in the kernel, and the body reaches it
+// through the kernel's gate.
+extern "C" void WaitTimerClocks(uint32_t clocks);
 // A tone of `hz` for `ms` milliseconds, then silence.
 void Beep(uint16_t hz, uint16_t ms);
 

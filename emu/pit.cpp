@@ -4,7 +4,8 @@
 // ticks a second, in mode 3 (square wave; the machine setting timerMode
 // says 2 for a BIOS such as SeaBIOS that leaves the rate generator): in
 // mode 3 the count goes down by 2 at each input clock and runs through
-// twice in a period, in mode 2 by 1 and once. Channel 2 feeds the
+// twice in a period, in mode 2 by 1 and once. A program may set another
+// divisor (a game's 1 kHz); the ticks follow it. Channel 2 feeds the
 // speaker when port 61h bits 0 (gate) and 1 (speaker data) are both set.
 // Counts are read back by latching them with a control word on port 43h
 // (or the 8254's read-back command) and reading port 40h-42h, LSB first.
@@ -40,8 +41,15 @@ uint16_t Machine::PitCount(const PitChannel& c) const
     uint64_t e = clock_ - c.start;
     switch (c.mode) {
     case 3: {
-        uint32_t half = c.reload / 2 ? c.reload / 2 : 1;
-        return uint16_t(c.reload - 2 * (e % half));
+        // An even divisor N: N, N-2, ... 2 in each half of the period. An
+        // odd one, as the 8254 counts it: N-1 down to 0 in the high half of
+        // (N+1)/2 clocks, N-1 down to 2 in the low half of (N-1)/2.
+        uint32_t p = uint32_t(e % c.reload);
+        if (c.reload % 2) {
+            uint32_t high = (c.reload + 1) / 2;
+            return uint16_t(c.reload - 1 - 2 * (p < high ? p : p - high));
+        }
+        return uint16_t(c.reload - 2 * (p % (c.reload / 2)));
     }
     case 2: return uint16_t(c.reload - e % c.reload);
     default: return uint16_t(c.reload - e);   // counts on through 0 (one-shot modes)

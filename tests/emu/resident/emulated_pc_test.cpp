@@ -429,17 +429,27 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 
 // A driver that refuses to save the mapping or to map the body when the
 // hot key comes: no pop-up, a short low beep (as long with the BIOS's timer
-// in mode 2 as in mode 3), the interrupted program's pages and mapping as
-// they were; once the driver works again, so does the hot key.
+// in mode 2 as in mode 3, and under a program that runs the timer at 1 kHz,
+// FASTTMR), the interrupted program's pages and mapping as they were; once
+// the driver works again, so does the hot key.
 TEST(ResidentOnEmulatedPc, RefusedMappingMeansNoPopup)
 {
-    for (auto [function, timerMode] : {std::pair{0x4F, 3}, {0x50, 3}, {0x50, 2}}) {
-        SCOPED_TRACE(testing::Message() << "function " << function << ", timer mode " << timerMode);
+    struct Case {
+        int function, timerMode;
+        bool fastTimer;
+    };
+    for (auto [function, timerMode, fastTimer] :
+         {Case{0x4F, 3, false}, {0x50, 3, false}, {0x50, 2, false}, {0x50, 3, true}, {0x4F, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << "function " << function << ", timer mode " << timerMode
+                                        << (fastTimer ? ", timer at 1 kHz" : ""));
         emu::PcConfig config = WithEms(emu::EmsKind::Lim40);
         config.machine.timerMode = uint8_t(timerMode);
         emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        if (fastTimer) {
+            ASSERT_TRUE(pc.RunCommand("fasttmr r"));
+        }
         ASSERT_TRUE(pc.RunCommand("emsuser"));
         pc.ClearTones();
         pc.ExpandedMemory().FailFunction(function, 0x80);

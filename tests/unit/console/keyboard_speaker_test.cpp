@@ -87,6 +87,36 @@ TEST_P(TimedPause, ToneAndPauseAreTimedByTheTimer)
 INSTANTIATE_TEST_SUITE_P(Channel0Modes, TimedPause, ::testing::Values(uint8_t(3), uint8_t(2), uint8_t(7)),
                          [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
+// A program's own divisor of channel 0 (a game's 1 kHz, and others odd and
+// even, down to a reload every 100 clocks), in both modes: the clocks that
+// pass are those asked, to half a percent and three polls, however many
+// times the count was reloaded meanwhile (measured: at most 0.22% over
+// 60 ms). The emulated machine lets 12 clocks pass at each latch: polls at a
+// fixed rhythm, the hardest case for learning the divisor from the counts
+// seen.
+TEST(TimerClocks, TheClocksAskedPassWhateverDivisorAProgramSet)
+{
+    for (uint8_t mode : {uint8_t(2), uint8_t(3)}) {
+        for (uint32_t divisor : {65536u, 11932u, 1193u, 1192u, 597u, 100u}) {
+            emu::MachineConfig config;
+            config.timerMode = mode;
+            M().Reset(config);
+            M().PortOut(0x43, uint8_t(0x30 | mode << 1));   // channel 0, low then high byte
+            M().PortOut(0x40, uint8_t(divisor));
+            M().PortOut(0x40, uint8_t(divisor >> 8));
+            for (uint32_t clocks : {477273u, 71591u, 1000u}) {
+                SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", divisor " << divisor << ", "
+                                                << clocks << " clocks");
+                uint64_t start = M().Clock();
+                WaitTimerClocks(clocks);
+                uint64_t elapsed = M().Clock() - start;
+                EXPECT_GE(elapsed, clocks);
+                EXPECT_LE(elapsed, clocks + clocks / 200 + 3 * emu::HostLatchClocks);
+            }
+        }
+    }
+}
+
 TEST_F(KeyboardSpeaker, BellInTheTextSoundsTheSpeaker)
 {
     MoveCursorAbs(1, 1);

@@ -92,6 +92,29 @@ TEST(Timer, ANewDivisorChangesTheTickRate)
     EXPECT_EQ(m.Bda32(emu::bda::TickCount), 16u);
 }
 
+// An odd divisor in mode 3 (a game's 1193 for 1 kHz), as the 8254 counts
+// it: N-1 down to 0 in the high half of (N+1)/2 clocks, N-1 down to 2 in
+// the low half, so the count runs through twice in each period of N clocks
+// and keeps step with the ticks.
+TEST(Timer, AnOddDivisorInModeThreeCountsEachHalfFromOneLess)
+{
+    Machine m;
+    m.AttachCpu(true);
+    m.PortOut(0x43, 0x36);   // channel 0, LSB then MSB, mode 3
+    m.PortOut(0x40, uint8_t(1193));
+    m.PortOut(0x40, uint8_t(1193 >> 8));
+    struct {
+        uint32_t at;
+        uint16_t count;
+    } const table[] = {{0, 1192}, {1, 1190}, {596, 0}, {597, 1192}, {1192, 2}, {1193, 1192}, {1193 * 50 + 596, 0}};
+    uint32_t now = 0;
+    for (auto [at, count] : table) {
+        m.AdvanceClock(at - now);
+        now = at;
+        EXPECT_EQ(LatchChannel0(m), count) << "clock " << at;
+    }
+}
+
 TEST(Timer, WithoutACpuEachLatchLetsTimePass)
 {
     Machine m;
