@@ -385,9 +385,10 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 
 // The conventional memory kept and the EMS pages taken in each placement
 // (the first row is the whole image; with the body in EMS only the kernel
-// stays, 7.2 KiB, at most 7.5: the keys typed ahead kept from the pop-up and
-// the one rule of every pop-up path cost it 384 bytes over 6.8 KiB); the
-// calculator works wherever the body is, and unloading gives back both.
+// stays, 7.3 KiB, at most 7.5: the keys typed ahead kept from the pop-up,
+// the one rule of every pop-up path and the timer count that holds over any
+// divisor cost it 560 bytes over 6.8 KiB); the calculator works wherever
+// the body is, and unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
     uint32_t whole = 0;
