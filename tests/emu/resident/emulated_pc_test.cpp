@@ -698,8 +698,10 @@ TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
     emu::Pc pc(config);
     ASSERT_TRUE(pc.Boot());
     ASSERT_TRUE(pc.RunCommand("slowxms"));
+    uint32_t timerBefore = pc.Vector(0x08), keyboardBefore = pc.Vector(0x09), idleBefore = pc.Vector(0x28);
     ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
     ASSERT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
+    uint32_t idleOurs = pc.Vector(0x28);
     pc.Type("slowxms b 40");   // 80 ticks inside the driver
     pc.KeyDown(0x1C);
     pc.KeyUp(0x1C);
@@ -708,11 +710,21 @@ TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
     for (int i = 0; i < 80 && pc.Text(1, 10, 1) != "╒"; ++i) ASSERT_TRUE(pc.RunClocks(65536 / 4));
     ASSERT_EQ(pc.Text(1, 10, 1), "╒");
     pc.Key("d");
-    pc.Key("y");
+    pc.KeyDown(0x15);   // y, and two ticks: not long enough for the move to end
+    pc.KeyUp(0x15);
+    ASSERT_TRUE(pc.RunClocks(2 * 65536));
+    // Still inside the driver's move: everything is given back already but
+    // the block and the hook of DOS's idle call, which gives the block back.
+    ASSERT_FALSE(pc.AtPrompt());
+    EXPECT_EQ(pc.Vector(0x08), timerBefore);
+    EXPECT_EQ(pc.Vector(0x09), keyboardBefore);
+    EXPECT_EQ(pc.Vector(0x28), idleOurs);
+    EXPECT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
     for (int i = 0; i < 120 && !pc.AtPrompt(); ++i) ASSERT_TRUE(pc.RunClocks(65536));
     ASSERT_TRUE(pc.Settle());
     EXPECT_NE(pc.ScreenText().find("SLOWXMS re-entered 0 times"), std::string::npos) << pc.ScreenText();
     EXPECT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 0u) << "the block did not go back at the prompt";
+    EXPECT_EQ(pc.Vector(0x28), idleBefore);
     ASSERT_TRUE(pc.RunCommand("statechk hooks"));
     EXPECT_NE(pc.ScreenText().find("STATECHK hooks: none."), std::string::npos) << pc.ScreenText();
 }
