@@ -251,10 +251,16 @@ bool FreeDosMachine::Settle(std::string* error)
     uint32_t quietTick = last.Ticks();
     int pictures = 0;
     long long probedAt = 0;   // the CPU's state last asked for
+    uint32_t lastTick = last.Ticks();
+    long long tickedAt = quietSince;   // the tick count last seen to move
     for (;;) {
         SleepMs(PollMs);
         if (!Read(&now, error)) return false;
         long long t = NowMs();
+        if (now.Ticks() != lastTick) {
+            lastTick = now.Ticks();
+            tickedAt = t;
+        }
         if (!now.Still(last)) {
             pictures += !now.SameView(last);
             last = now;
@@ -263,13 +269,15 @@ bool FreeDosMachine::Settle(std::string* error)
         } else {
             uint32_t ticks = TicksSince(quietTick, now.Ticks());
             if (ticks >= uint32_t(QuietTicks) && t - quietSince >= QuietMinMs) break;
-            if (ticks == 0 && t - quietSince >= FrozenMs && t - probedAt >= FirmwareSampleMs) {
+            // The timer may stop a tick or two after the last change: the
+            // count's own standing still tells.
+            if (t - tickedAt >= FrozenMs && t - quietSince >= FrozenMs && t - probedAt >= FirmwareSampleMs) {
                 probedAt = t;
                 if (Stopped(error)) return false;
                 // The firmware's disk code runs with interrupts off: a
                 // guest there is in a request, not idle, and is waited for.
                 if (!InFirmwareCode(Registers())) {
-                    notes_ += "the BIOS tick count stood still for " + std::to_string(t - quietSince) +
+                    notes_ += "the BIOS tick count stood still for " + std::to_string(t - tickedAt) +
                               " ms with the screen unchanged: the guest is not taking timer interrupts\n";
                     break;
                 }
