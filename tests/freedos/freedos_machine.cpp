@@ -66,6 +66,16 @@ bool ReadFile(const std::string& path, size_t size, std::vector<uint8_t>* out, s
     return false;
 }
 
+// DOS and its programs run in real mode, or in virtual-8086 mode under
+// JEMM386, which pages; protected mode without paging is the firmware's own
+// 32-bit code (SeaBIOS's disk code). `registers` is QEMU's "info registers".
+bool InFirmwareCode(const std::string& registers)
+{
+    size_t at = registers.find("CR0=");
+    unsigned long cr0 = at == std::string::npos ? 0 : std::stoul(registers.substr(at + 4, 8), nullptr, 16);
+    return (cr0 & 1) && !(cr0 & 0x80000000ul);
+}
+
 // Ticks between two readings of the BIOS count; it goes back to 0 at midnight.
 uint32_t TicksSince(uint32_t start, uint32_t now) { return now >= start ? now - start : now; }
 
@@ -170,23 +180,39 @@ bool FreeDosMachine::Running(std::string* error)
 // stops where it was, and its registers say where that was.
 bool FreeDosMachine::Stopped(std::string* error)
 {
-    std::string status, registers, why;
+    std::string status, why;
     if (!qmp_.Execute(R"({"execute": "query-status"})", &status, &why, 5000) ||
         status.find("\"shutdown\"") == std::string::npos)
         return false;
-    qmp_.Execute(R"({"execute": "human-monitor-command", "arguments": {"command-line": "info registers"}})",
-                 &registers, &why, 5000);
+    std::string registers = Registers();
     std::string cause = LastLogLine();
-    // DOS and its programs run in real mode, or in virtual-8086 mode under
-    // JEMM386, which pages; a triple fault in protected mode without paging
-    // is in the firmware's own 32-bit code (SeaBIOS's disk code).
-    size_t at = registers.find("CR0=");
-    unsigned long cr0 = at == std::string::npos ? 0 : std::stoul(registers.substr(at + 4, 8), nullptr, 16);
-    firmwareFault_ = cause == "Triple fault" && (cr0 & 1) && !(cr0 & 0x80000000ul);
+    bool firmware = cause == "Triple fault" && InFirmwareCode(registers);
+    if (firmware) firmwareEnd_ = "a triple fault";
     *error = "the guest reset itself (QEMU's log: " + cause + ")" +
-             (firmwareFault_ ? " in the firmware's 32-bit code (protected mode without paging)" : "") +
+             (firmware ? " in the firmware's 32-bit code (protected mode without paging)" : "") +
              "; its registers:\n" + registers;
     return true;
+}
+
+// The CPU sampled FirmwareSamples times, FirmwareSampleMs apart: held in
+// the firmware's 32-bit code when every sample finds it there. A guest that
+// is slow, not held, comes back to DOS between two requests.
+bool FreeDosMachine::HeldInFirmware(std::string* registers)
+{
+    for (int i = 0; i < FirmwareSamples; ++i) {
+        if (i > 0) SleepMs(FirmwareSampleMs);
+        *registers = Registers();
+        if (!InFirmwareCode(*registers)) return false;
+    }
+    return true;
+}
+
+std::string FreeDosMachine::Registers()
+{
+    std::string registers, why;
+    qmp_.Execute(R"({"execute": "human-monitor-command", "arguments": {"command-line": "info registers"}})",
+                 &registers, &why, 5000);
+    return registers;
 }
 
 bool FreeDosMachine::SendKey(uint8_t scan, bool extended, bool down, std::string* error)
@@ -224,30 +250,62 @@ bool FreeDosMachine::Read(GuestScreen* now, std::string* error)
 bool FreeDosMachine::Settle(std::string* error)
 {
     long long deadline = NowMs() + SettleBoundMs;
-    GuestScreen last, now;
+    GuestScreen first, last, now;
     if (!Read(&last, error)) return false;
+    first = last;
     long long quietSince = NowMs();
     uint32_t quietTick = last.Ticks();
+    int pictures = 0;
+    long long probedAt = 0;   // the CPU's state last asked for
+    uint32_t lastTick = last.Ticks();
+    long long tickedAt = quietSince;   // the tick count last seen to move
     for (;;) {
         SleepMs(PollMs);
         if (!Read(&now, error)) return false;
         long long t = NowMs();
+        if (now.Ticks() != lastTick) {
+            lastTick = now.Ticks();
+            tickedAt = t;
+        }
         if (!now.Still(last)) {
+            pictures += !now.SameView(last);
             last = now;
             quietSince = t;
             quietTick = now.Ticks();
         } else {
             uint32_t ticks = TicksSince(quietTick, now.Ticks());
             if (ticks >= uint32_t(QuietTicks) && t - quietSince >= QuietMinMs) break;
-            if (ticks == 0 && t - quietSince >= FrozenMs) {
+            // The timer may stop a tick or two after the last change: the
+            // count's own standing still tells.
+            if (t - tickedAt >= FrozenMs && t - quietSince >= FrozenMs && t - probedAt >= FirmwareSampleMs) {
+                probedAt = t;
                 if (Stopped(error)) return false;
-                notes_ += "the BIOS tick count stood still for " + std::to_string(t - quietSince) +
-                          " ms with the screen unchanged: the guest is not taking timer interrupts\n";
-                break;
+                // The firmware's disk code runs with interrupts off: a
+                // guest there is in a request, not idle, and is waited for.
+                if (!InFirmwareCode(Registers())) {
+                    notes_ += "the BIOS tick count stood still for " + std::to_string(t - tickedAt) +
+                              " ms with the screen unchanged: the guest is not taking timer interrupts\n";
+                    break;
+                }
             }
         }
         if (t > deadline) {
-            *error = "the FreeDOS screen did not settle within " + std::to_string(SettleBoundMs) + " ms";
+            if (Stopped(error)) return false;
+            std::string registers;
+            // The firmware's fault under JEMM386 that ends in a triple fault
+            // can end in a loop instead: the file runs again, as after one.
+            bool held = HeldInFirmware(&registers);
+            if (held)
+                firmwareEnd_ = "the CPU held there, the screen not settled in " + std::to_string(SettleBoundMs) + " ms";
+            *error = "the FreeDOS screen did not settle within " + std::to_string(SettleBoundMs) + " ms (" +
+                     std::to_string(pictures) + " other pictures, " +
+                     std::to_string(now.diskOperations - first.diskOperations) + " disk operations, " +
+                     std::to_string(TicksSince(first.Ticks(), now.Ticks())) + " ticks)" +
+                     (held ? "; the guest is held in the firmware's 32-bit code (protected mode without paging in " +
+                                 std::to_string(FirmwareSamples) + " samples over " +
+                                 std::to_string((FirmwareSamples - 1) * FirmwareSampleMs) + " ms)"
+                           : "") +
+                     "; its registers:\n" + registers;
             return false;
         }
     }

@@ -90,8 +90,11 @@ public:
     // Anything odd the waits saw, and QEMU's own output.
     std::string Notes() const;
     // The guest reset itself in the firmware's own 32-bit code, where
-    // nothing of DOS or its programs runs (see Stopped).
-    bool FirmwareFault() const { return firmwareFault_; }
+    // nothing of DOS or its programs runs (see Stopped), or a screen that
+    // did not settle found it held there.
+    bool FirmwareFault() const { return !firmwareEnd_.empty(); }
+    // How: "a triple fault", or the CPU held there.
+    const std::string& FirmwareEnd() const { return firmwareEnd_; }
 
 private:
     // Makes the disks afresh, starts QEMU and waits for the prompt.
@@ -103,6 +106,11 @@ private:
     // True when the guest has reset itself and QEMU holds it stopped; the
     // error then says so, with its registers.
     bool Stopped(std::string* error);
+    // True when the CPU stays in the firmware's 32-bit code over
+    // FirmwareSamples samples; `registers` is the last.
+    bool HeldInFirmware(std::string* registers);
+    // QEMU's "info registers" (the answer as QMP gives it).
+    std::string Registers();
     // The last line of QEMU's -d log ("Triple fault" after one).
     std::string LastLogLine() const;
 
@@ -112,7 +120,7 @@ private:
     Qmp qmp_;
     GuestScreen screen_;
     std::string notes_;
-    bool firmwareFault_ = false;
+    std::string firmwareEnd_;   // empty while the firmware has not ended a run
 };
 
 // The settling measures, in ticks of the guest's timer (18.2 a second) and ms.
@@ -122,6 +130,8 @@ constexpr int ChangeTicks = 12;      // how long keys may take to change the scr
 constexpr int ChangeBoundMs = 4000;  // the same on the host, should the guest's timer stop
 constexpr int CommandBoundMs = 5000; // the shell's first sign after a command line's Enter
 constexpr int FrozenMs = 3000;       // a tick count standing still this long: the guest hangs
+constexpr int FirmwareSamples = 5;   // CPU samples that tell a guest held in the firmware's code
+constexpr int FirmwareSampleMs = 250;
 constexpr int SettleBoundMs = 20000; // a screen that has not settled by then fails the step
 constexpr int LongerBoundMs = 3000;  // after a failed check: how long a late change is waited for
 constexpr int PollMs = 10;           // between two reads of the guest

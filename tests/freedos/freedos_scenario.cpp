@@ -62,8 +62,9 @@ bool RunFile(const Options& o, const std::string& file)
     if (!dosbox::LoadScenarioFor(file, MachineName(*o.machine.setup), "FreeDOS", FreeDosTarget::Refusal, s))
         return false;
     // A run that the firmware ended (a triple fault in SeaBIOS's 32-bit
-    // disk code, freedos_machine.cpp) is made again from a fresh boot, at
-    // most FirmwareFaultRuns in all, and the log says so.
+    // disk code, or the CPU held there, freedos_machine.cpp) is made again
+    // from a fresh boot, at most FirmwareFaultRuns in all, and the log says
+    // so.
     std::string log, again;
     bool ok = false;
     for (int run = 1; run <= FirmwareFaultRuns; ++run) {
@@ -77,8 +78,9 @@ bool RunFile(const Options& o, const std::string& file)
         // A boot tried again, or what QEMU wrote, even when the file passed.
         if (ok && !target.Machine().Notes().empty()) log += file + ": notes:\n" + target.Machine().Notes();
         if (ok || !target.Machine().FirmwareFault() || run == FirmwareFaultRuns) break;
-        again += file + ": run " + std::to_string(run) + " ended in a triple fault in the firmware's 32-bit code " +
-                 "(protected mode without paging); the file runs again from a fresh boot\n";
+        again += file + ": run " + std::to_string(run) + " ended in the firmware's 32-bit code " +
+                 "(protected mode without paging): " + target.Machine().FirmwareEnd() +
+                 "; the file runs again from a fresh boot\n";
     }
     log = again + log;
     fputs(log.c_str(), ok ? stdout : stderr);

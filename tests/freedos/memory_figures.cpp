@@ -106,8 +106,8 @@ int main(int argc, char** argv)
                   target.RunCommand("ORBISTRAND /U", error) && Probe_(target, &after, &error);
         if (ok) break;
         if (target.Machine().FirmwareFault() && run < FirmwareFaultRuns) {
-            printf("%s: run %d ended in a triple fault in the firmware's 32-bit code; run again from a fresh boot\n",
-                   name.c_str(), run);
+            printf("%s: run %d ended in the firmware's 32-bit code: %s; run again from a fresh boot\n", name.c_str(),
+                   run, target.Machine().FirmwareEnd().c_str());
             continue;
         }
         fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), target.Diagnostics().c_str());

@@ -60,6 +60,7 @@ private:
     bool FindWindow(std::string* error);
     bool Calibrate(std::string* error);
     bool Capture(Image* image, std::string* error) override;
+    pid_t EmulatorPid() const override { return dosbox_; }
     bool ClearPrompt() const;
     bool Xdotool(std::vector<std::string> args, std::string* error);
     bool TypeLine(const std::string& text, std::string* error);

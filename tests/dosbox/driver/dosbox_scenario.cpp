@@ -94,6 +94,27 @@ int Calibrate(const Options& o)
     return 0;
 }
 
+// DOSBox-X's WebAssembly build now and then traps in its own code in the
+// middle of a file, mostly on a loaded machine: "RuntimeError: null
+// function or function signature mismatch" in DOS_CloseFile as DOS_Terminate
+// closes the files of a program whose output goes into a pipe. The emulator
+// died, not a check, and nothing of its guest is left to look at: such a
+// file runs again from a fresh start, at most TrapRuns runs in all, and the
+// output says so.
+constexpr int TrapRuns = 4;
+
+bool Trapped(const std::string& trouble)
+{
+    return trouble.find("DOSBox-X has ended") != std::string::npos &&
+           trouble.find("RuntimeError: ") != std::string::npos;
+}
+
+std::string TrapLine(const std::string& trouble)
+{
+    size_t at = trouble.find("RuntimeError: ");
+    return trouble.substr(at, trouble.find('\n', at) - at);
+}
+
 bool RunFile(const Options& o, const std::string& file)
 {
     scenario::Scenario s;
@@ -102,12 +123,20 @@ bool RunFile(const Options& o, const std::string& file)
     std::string log;
     bool ok;
     if (o.dosboxX) {
-        DosboxXTarget target(o.machine);
-        ok = scenario::RunScenario(s, target, log, o.verbose);
-        if (ok && !target.Trouble().empty()) {
-            log += file + ": DOSBox-X driver: " + target.Trouble() + "\n";
-            ok = false;
+        std::string again;
+        for (int run = 1; run <= TrapRuns; ++run) {
+            log.clear();
+            DosboxXTarget target(o.machine);
+            ok = scenario::RunScenario(s, target, log, o.verbose);
+            if (ok && !target.Trouble().empty()) {
+                log += file + ": DOSBox-X driver: " + target.Trouble() + "\n";
+                ok = false;
+            }
+            if (ok || !Trapped(target.Trouble()) || run == TrapRuns) break;
+            again += file + ": run " + std::to_string(run) + " ended in a trap of DOSBox-X's own code (" +
+                     TrapLine(target.Trouble()) + "); the file runs again from a fresh start\n";
         }
+        log = again + log;
     } else {
         DosboxTarget target(o.machine);
         ok = scenario::RunScenario(s, target, log, o.verbose);

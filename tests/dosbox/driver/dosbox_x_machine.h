@@ -51,6 +51,8 @@ private:
     bool Calibrate(std::string* error);
     bool AwaitPrompt(int row, std::string* error);
     bool Capture(Image* image, std::string* error) override;
+    // DOSBox-X runs inside node, its guest's memory in the WebAssembly memory.
+    pid_t EmulatorPid() const override { return node_; }
     bool TypeLine(const std::string& text, std::string* error);
     bool Request(const std::string& line, std::string* error);
     // Waits until what DOS wrote to its console holds `text` (compared in

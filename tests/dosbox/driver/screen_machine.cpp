@@ -1,5 +1,6 @@
 #include "tests/dosbox/driver/screen_machine.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "tests/dosbox/driver/process.h"
@@ -38,6 +39,31 @@ bool ScreenMachine::Settle(std::string* error)
     screen_.cursorRow = run.CursorRow();
     screen_.cursorCol = run.CursorCol();
     settled_ = std::move(run);
+    return true;
+}
+
+bool ScreenMachine::AwaitTicks(int n, std::string* error)
+{
+    if (!clock_.Found() && !clock_.Find(EmulatorPid(), error)) return false;
+    uint32_t start = 0;
+    if (!clock_.Ticks(&start, error)) return false;
+    uint32_t now = start, last = start;
+    long long began = NowMs(), lastChange = began;
+    while (TicksSince(start, now) < uint32_t(n)) {
+        SleepMs(options_.tickPollMs);
+        if (!clock_.Ticks(&now, error)) return false;
+        if (now != last) {
+            last = now;
+            lastChange = NowMs();
+        } else if (NowMs() - lastChange >= options_.stoppedMs) {
+            *error = std::string("the BIOS tick count of ") + name_ + " stood still for " +
+                     std::to_string(NowMs() - lastChange) + " ms after " + std::to_string(TicksSince(start, now)) +
+                     " of " + std::to_string(n) + " ticks (" + std::to_string(NowMs() - began) + " ms)";
+            return false;
+        }
+    }
+    if (options_.verbose)
+        fprintf(stderr, "  (%d ticks of the guest in %lld ms)\n", n, NowMs() - began);
     return true;
 }
 

@@ -4,8 +4,10 @@
 // screenshots its own way (Capture).
 #pragma once
 #include <string>
+#include <sys/types.h>
 
 #include "tests/dosbox/driver/frames.h"
+#include "tests/dosbox/driver/guest_clock.h"
 #include "tests/dosbox/driver/picture.h"
 
 namespace dosbox {
@@ -30,6 +32,10 @@ struct MachineOptions {
     // an ignored one, costs this once).
     int changeBoundMs = 2000;
     int frameGapMs = 25;        // between two screenshots
+    // A guest whose tick count stands still that long takes no timer
+    // interrupts (a slow one still counts, only later).
+    int stoppedMs = 5000;
+    int tickPollMs = 10;        // between two readings of the tick count
     bool verbose = false;
 };
 
@@ -50,6 +56,10 @@ public:
     {
         return AwaitChange(changed, error) && (!*changed || Settle(error));
     }
+    // Waits until the guest's BIOS tick count has advanced by `n`: the
+    // emulator's clock, which falls behind the host's when the host is
+    // busy. A count that stands still for StoppedMs fails.
+    bool AwaitTicks(int n, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
 
@@ -59,6 +69,8 @@ protected:
 
     // The emulator's screen as it is now.
     virtual bool Capture(Image* image, std::string* error) = 0;
+    // The process that holds the guest's memory.
+    virtual pid_t EmulatorPid() const = 0;
     // Takes screenshots into `run` until the screen has settled, at most
     // settleBoundMs.
     bool Watch(StillScreen* run, std::string* error);
@@ -70,6 +82,7 @@ protected:
 
     MachineOptions options_;
     GlyphTable glyphs_;
+    GuestClock clock_;      // found at the first wait for ticks
     StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
 

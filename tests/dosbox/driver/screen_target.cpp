@@ -1,6 +1,5 @@
 #include "tests/dosbox/driver/screen_target.h"
 
-#include "tests/dosbox/driver/process.h"
 #include "tests/dosbox/driver/screen_reader.h"
 
 namespace dosbox {
@@ -77,9 +76,13 @@ void ScreenTarget::Settle()
     if (!settled && trouble_.empty()) trouble_ = error;
 }
 
+// The guest's ticks, not the host's time: a busy host slows the emulator's
+// clock, and a program waiting for ticks waits for the guest's.
 void ScreenTarget::Ticks(int n)
 {
-    SleepMs(n * 55);   // the PC's timer ticks 18.2 times a second
+    Settle();   // keys queued before go out first
+    std::string error;
+    if (trouble_.empty() && !Machine().AwaitTicks(n, &error)) trouble_ = error;
     Settle();
 }
 
