@@ -2,6 +2,7 @@
 // cycles, and random pop-ups over a program that checks its own state
 // (SOAKCHK.COM). Figures go to standard output; any fault fails the run.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,8 @@ TEST(Soak, LoadAndUnload)
 
 struct PopupFigures {
     int hotKeys = 0, menus = 0, agedOut = 0;
-    int typedAhead = 0, typedBefore = 0;   // keys typed ahead; hot keys that had some waiting
+    int typedAhead = 0, typedBefore = 0;
+    int longestWait = 0;   // quarter ticks from a hot key to its menu   // keys typed ahead; hot keys that had some waiting
     int visits[4] = {};
     // Where the hot keys and the menus came: between SOAKCHK's moments, then
     // in each of its five kinds.
@@ -185,13 +187,15 @@ public:
         pc_->KeyUp(scenario::ScanC);
         pc_->KeyUp(scenario::ScanLeftShift);
         // The request waits while DOS or the disk is busy, and ages.
-        for (int step = 0; step < 4 * 60 && !MenuShown(*pc_); ++step) ASSERT_TRUE(pc_->RunClocks(65536 / 4));
+        int step = 0;
+        for (; step < 4 * 60 && !MenuShown(*pc_); ++step) ASSERT_TRUE(pc_->RunClocks(65536 / 4));
         if (!MenuShown(*pc_)) {
             ++f.agedOut;
             return;
         }
         ++f.menus;
         ++f.menuIn[Moment()];
+        f.longestWait = std::max(f.longestWait, step);
         pc_->Settle();
         // Each key only while the pop-up is open: Esc in the window closes it,
         // and a key after that would reach SOAKCHK.
@@ -386,6 +390,7 @@ TEST(Soak, RandomPopups)
                     m.timerPoll ? " and TMRPOLL" : "", m.fastTimer ? " and FASTTMR R" : "", m.diskTicks,
                     f.hotKeys, f.menus, f.agedOut,
                     f.visits[0], f.visits[1], f.visits[2], f.visits[3]);
+        std::printf("    the longest wait for a menu: %.2f ticks\n", f.longestWait / 4.0);
         if (m.typeAhead)
             std::printf("    typed ahead: %d keys, %d hot keys with some still waiting, %d lost\n", f.typedAhead,
                         f.typedBefore, run.Lost());
