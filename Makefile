@@ -65,7 +65,8 @@ bench: build
 # Long randomized runs, not part of make test (tests/soak/README.md): the
 # formula fuzz under the sanitizers, the 16-bit engine against the host's,
 # load and unload cycles and random pop-ups on the emulated PC. Prints its
-# figures; any fault fails it.
+# figures; any fault fails it. Random pop-ups on FreeDOS under QEMU:
+# tests/soak/freedos_soak, by hand for now (tests/soak/README.md).
 soak: build build-asan
 	@cd $(ASAN_BUILD) && ./soak_formulas
 	@cd $(BUILD) && ./soak_engines

@@ -2,6 +2,7 @@
 // cycles, and random pop-ups over a program that checks its own state
 // (SOAKCHK.COM). Figures go to standard output; any fault fails the run.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <memory>
 #include "emu/pc.h"
 #include "emu/scenario/keys.h"
+#include "tests/soak/typed_ahead.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ TEST(Soak, LoadAndUnload)
 
 struct PopupFigures {
     int hotKeys = 0, menus = 0, agedOut = 0;
+    int typedAhead = 0, typedBefore = 0;
+    int longestWait = 0;   // quarter ticks from a hot key to its menu   // keys typed ahead; hot keys that had some waiting
     int visits[4] = {};
     // Where the hot keys and the menus came: between SOAKCHK's moments, then
     // in each of its five kinds.
@@ -114,8 +118,9 @@ const char* const RandomKeys[] = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "
 class PopupRun {
 public:
     PopupRun(uint8_t major, uint8_t minor, uint32_t diskTicks, bool ems, bool neighbours, bool timerPoll,
-             uint32_t seed)
-        : rng_(seed), neighbours_(neighbours), timerPoll_(timerPoll), ems_(ems)
+             bool fastTimer, bool typeAhead, uint32_t seed)
+        : rng_(seed), neighbours_(neighbours), timerPoll_(timerPoll), fastTimer_(fastTimer), typeAhead_(typeAhead),
+          ems_(ems)
     {
         emu::PcConfig c;
         c.machine.dosMajor = major;
@@ -148,6 +153,12 @@ public:
         if (timerPoll_) {
             ASSERT_TRUE(pc_->RunCommand("tmrpoll", &error)) << error;
         }
+        // In front of them all, channel 0 at 1 kHz with the BIOS's tick
+        // chained at 18.2 Hz, as games and music players run it.
+        if (fastTimer_) {
+            ASSERT_TRUE(pc_->RunCommand("fasttmr r", &error)) << error;
+            ASSERT_TRUE(ScreenHas(*pc_, "FASTTMR resident")) << pc_->ScreenText();
+        }
         pc_->Type("soakchk");   // lower case: Shift+C is the hot key's chord
         pc_->KeyDown(0x1C);
         pc_->KeyUp(0x1C);
@@ -159,6 +170,15 @@ public:
     void Popup(PopupFigures& f)
     {
         ASSERT_TRUE(pc_->RunClocks(Pick(6 * 65536) + 1));
+        if (typeAhead_ && Pick(3) == 0) {
+            // Typed while SOAKCHK reads no key and does not look for one
+            // (interrupt 28h, 13h, the busy loop): they wait for the round's end.
+            for (int step = 0; step < 64 && (Moment() == 0 || Moment() == 1 || Moment() == 3); ++step)
+                ASSERT_TRUE(pc_->RunClocks(65536 / 16));
+            ASSERT_NO_FATAL_FAILURE(TypeAhead(f));
+            ASSERT_TRUE(pc_->RunClocks(Pick(65536 / 2)));
+        }
+        if (Waiting()) ++f.typedBefore;
         scenario::ScreenImage before = pc_->Screen();
         ++f.hotKeys;
         ++f.pressedIn[Moment()];
@@ -167,13 +187,15 @@ public:
         pc_->KeyUp(scenario::ScanC);
         pc_->KeyUp(scenario::ScanLeftShift);
         // The request waits while DOS or the disk is busy, and ages.
-        for (int step = 0; step < 4 * 60 && !MenuShown(*pc_); ++step) ASSERT_TRUE(pc_->RunClocks(65536 / 4));
+        int step = 0;
+        for (; step < 4 * 60 && !MenuShown(*pc_); ++step) ASSERT_TRUE(pc_->RunClocks(65536 / 4));
         if (!MenuShown(*pc_)) {
             ++f.agedOut;
             return;
         }
         ++f.menus;
         ++f.menuIn[Moment()];
+        f.longestWait = std::max(f.longestWait, step);
         pc_->Settle();
         // Each key only while the pop-up is open: Esc in the window closes it,
         // and a key after that would reach SOAKCHK.
@@ -216,15 +238,23 @@ public:
         ASSERT_TRUE(SameScreen(before)) << "the pop-up did not close, or the screen came back changed\n"
                                         << pc_->ScreenText();
         ASSERT_FALSE(pc_->Faulted()) << pc_->Diagnostics();
+        ASSERT_NO_FATAL_FAILURE(CheckKeys(false));
     }
 
-    // "q" ends SOAKCHK; its verdict.
+    // The keys typed ahead all taken, "q" ends SOAKCHK; its verdict, and
+    // its key log exactly the keys typed ahead.
     void Finish(PopupFigures& f)
     {
+        for (int t = 0; t < 200 && (Taken().size() < typed_.size() || Waiting()); ++t)
+            ASSERT_TRUE(pc_->RunClocks(65536));
+        ASSERT_NO_FATAL_FAILURE(CheckKeys(true));
         pc_->Key("q");
         ASSERT_TRUE(pc_->RunClocks(40 * 65536));
         ASSERT_TRUE(pc_->AtPrompt()) << pc_->ScreenText();
-        EXPECT_TRUE(ScreenHas(*pc_, "faults 0 leaked 0")) << pc_->ScreenText();
+        char keys[48];
+        std::snprintf(keys, sizeof keys, "SOAKCHK keys %zu check %04X", typed_.size(), soak::KeyCheck(typed_));
+        EXPECT_TRUE(ScreenHas(*pc_, "faults 0")) << pc_->ScreenText();
+        EXPECT_TRUE(ScreenHas(*pc_, keys)) << keys << "\n" << pc_->ScreenText();
         EXPECT_EQ(pc_->LastExitCode(), 0) << pc_->ScreenText();
         f.instructions += pc_->Instructions();
         auto img = pc_->Screen();
@@ -233,7 +263,66 @@ public:
                 std::printf("    %s\n", img.RowText(row).substr(0, img.RowText(row).find_last_not_of(' ') + 1).c_str());
     }
 
+    int Lost() const { return int(typed_.size()) - int(taken_); }
+
 private:
+    // A few keys typed while SOAKCHK is busy, each once the keyboard's
+    // interrupt has stored it in the BIOS buffer; never more than fit.
+    void TypeAhead(PopupFigures& f)
+    {
+        int n = int(Pick(5)) + 1;
+        for (int i = 0; i < n && Waiting() < 10; ++i) {
+            soak::AheadKey key = soak::PickAheadKey(rng_);
+            scenario::KeyChord k;
+            ASSERT_TRUE(scenario::ParseKeyName(key.name, k)) << key.name;
+            if (k.modifiers & scenario::ModRightShift) pc_->KeyDown(scenario::ScanRightShift);
+            pc_->KeyDown(k.scan, k.extended);
+            pc_->KeyUp(k.scan, k.extended);
+            if (k.modifiers & scenario::ModRightShift) pc_->KeyUp(scenario::ScanRightShift);
+            const emu::Machine& m = pc_->GetMachine();
+            for (int step = 0; step < 64 && !(m.KeyboardQueueEmpty() && !((m.InterruptController().irr
+                                                                              | m.InterruptController().isr) & 2));
+                 ++step)
+                ASSERT_TRUE(pc_->RunClocks(65536 / 8));
+            typed_.push_back(key.word);
+            ++f.typedAhead;
+        }
+    }
+
+    // Keys waiting in the BIOS buffer (0040:001A head, 001C tail, the ring
+    // between 0040:0080 and 0040:0082).
+    int Waiting() const
+    {
+        const emu::Machine& m = pc_->GetMachine();
+        int size = m.Bda16(0x82) - m.Bda16(0x80);
+        return ((m.Bda16(0x1C) - m.Bda16(0x1A)) % size + size) % size / 2;
+    }
+
+    // SOAKCHK's key log (its address at 0040:00F2).
+    std::vector<uint16_t> Taken() const
+    {
+        const emu::Machine& m = pc_->GetMachine();
+        uint32_t log = uint32_t(m.Bda16(0xF4)) * 16 + m.Bda16(0xF2);
+        std::vector<uint16_t> keys(m.Read16(log));
+        for (size_t i = 0; i < keys.size(); ++i) keys[i] = m.Read16(log + 2 + uint32_t(i) * 2);
+        return keys;
+    }
+
+    // Every key SOAKCHK took is the next one typed ahead for it: any other
+    // came out of a pop-up. At the end, all of them.
+    void CheckKeys(bool all)
+    {
+        std::vector<uint16_t> taken = Taken();
+        taken_ = taken.size();
+        for (size_t i = 0; i < taken.size(); ++i) {
+            ASSERT_LT(i, typed_.size()) << "SOAKCHK took a key nobody typed for it: " << std::hex << taken[i];
+            ASSERT_EQ(taken[i], typed_[i]) << "SOAKCHK's key " << i << " of " << typed_.size() << " typed ahead";
+        }
+        if (all) {
+            ASSERT_EQ(taken.size(), typed_.size()) << "keys typed ahead never reached SOAKCHK";
+        }
+    }
+
     // SOAKCHK's moment under way (0040:00F0).
     int Moment() const { return pc_->GetMachine().Read8(0x4F0) % 6; }
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
@@ -245,14 +334,17 @@ private:
     }
 
     std::mt19937 rng_;
-    bool neighbours_, timerPoll_, ems_;
+    bool neighbours_, timerPoll_, fastTimer_, typeAhead_, ems_;
+    std::vector<uint16_t> typed_;   // the key words typed ahead so far, in order
+    size_t taken_ = 0;
     std::unique_ptr<emu::Pc> pc_;
 };
 
 // Pop-ups at random moments over SOAKCHK on DOS 2.11, 3.30 and 5.00, each
 // with the disk busy for a few ticks and for more than a second a call,
 // and on DOS 5.00 with expanded and upper memory too, and with neighbours
-// loaded (PopupRun::Start).
+// loaded (PopupRun::Start); keys typed ahead for SOAKCHK before some hot
+// keys with the disk busy long, and with TMRPOLL and FASTTMR.
 TEST(Soak, RandomPopups)
 {
     int perRun = static_cast<int>(Setting("SOAK_POPUPS", 170));
@@ -260,33 +352,48 @@ TEST(Soak, RandomPopups)
     struct Machine {
         uint8_t major, minor;
         uint32_t diskTicks;
-        bool ems, neighbours, timerPoll;
-    } machines[] = {{2, 11, 3, false, false, false}, {2, 11, 25, false, false, false}, {3, 30, 3, false, false, false},
-                    {3, 30, 25, false, false, false}, {5, 0, 3, false, false, false},  {5, 0, 25, false, false, false},
-                    {5, 0, 3, true, false, false},    {5, 0, 25, true, false, false},  {5, 0, 3, false, true, false},
-                    {5, 0, 3, true, true, false},     {5, 0, 3, false, false, true},   {5, 0, 3, true, true, true}};
+        bool ems, neighbours, timerPoll, fastTimer, typeAhead;
+    } machines[] = {{2, 11, 3, false, false, false, false, false},  {2, 11, 25, false, false, false, false, false},
+                    {3, 30, 3, false, false, false, false, false},  {3, 30, 25, false, false, false, false, false},
+                    {5, 0, 3, false, false, false, false, false},   {5, 0, 25, false, false, false, false, false},
+                    {5, 0, 3, true, false, false, false, false},    {5, 0, 25, true, false, false, false, false},
+                    {5, 0, 3, false, true, false, false, false},    {5, 0, 3, true, true, false, false, false},
+                    {5, 0, 3, false, false, true, false, false},    {5, 0, 3, true, true, true, false, false},
+                    {3, 30, 25, false, false, false, false, true},  {5, 0, 3, false, false, true, true, true},
+                    {5, 0, 3, true, true, true, true, true}};
     std::printf("random pop-ups: %d a machine, seed %u\n", perRun, seed);
     PopupFigures total;
+    int lost = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (const Machine& m : machines) {
         SCOPED_TRACE("DOS " + std::to_string(m.major) + "." + std::to_string(m.minor) + ", disk busy "
                      + std::to_string(m.diskTicks) + " ticks" + (m.ems ? ", EMS and upper memory" : "")
-                     + (m.neighbours ? ", with neighbours" : "") + (m.timerPoll ? ", TMRPOLL" : ""));
+                     + (m.neighbours ? ", with neighbours" : "") + (m.timerPoll ? ", TMRPOLL" : "")
+                     + (m.fastTimer ? ", FASTTMR R" : "") + (m.typeAhead ? ", keys typed ahead" : "")
+                     + ", seed " + std::to_string(seed));
         PopupFigures f;
-        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, m.neighbours, m.timerPoll, seed++);
+        PopupRun run(m.major, m.minor, m.diskTicks, m.ems, m.neighbours, m.timerPoll, m.fastTimer, m.typeAhead,
+                     seed++);
         run.Start();
         if (HasFatalFailure()) return;
         for (int i = 0; i < perRun; ++i) {
+            SCOPED_TRACE("pop-up " + std::to_string(i));
             run.Popup(f);
             if (HasFatalFailure()) return;
         }
         run.Finish(f);
-        std::printf("  DOS %u.%02u%s%s%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
+        if (HasFatalFailure()) return;
+        lost += run.Lost();
+        std::printf("  DOS %u.%02u%s%s%s%s, disk %2u ticks a call: %d hot keys, %d menus, %d aged out; visits: Esc %d, "
                     "formulas %d, D then N %d, random keys %d\n",
                     m.major, m.minor, m.ems ? " with EMS" : "", m.neighbours ? " and neighbours" : "",
-                    m.timerPoll ? " and TMRPOLL" : "", m.diskTicks,
+                    m.timerPoll ? " and TMRPOLL" : "", m.fastTimer ? " and FASTTMR R" : "", m.diskTicks,
                     f.hotKeys, f.menus, f.agedOut,
                     f.visits[0], f.visits[1], f.visits[2], f.visits[3]);
+        std::printf("    the longest wait for a menu: %.2f ticks\n", f.longestWait / 4.0);
+        if (m.typeAhead)
+            std::printf("    typed ahead: %d keys, %d hot keys with some still waiting, %d lost\n", f.typedAhead,
+                        f.typedBefore, run.Lost());
         for (int k = 0; k < 6; ++k) {
             total.pressedIn[k] += f.pressedIn[k];
             total.menuIn[k] += f.menuIn[k];
@@ -294,12 +401,17 @@ TEST(Soak, RandomPopups)
         total.hotKeys += f.hotKeys;
         total.menus += f.menus;
         total.agedOut += f.agedOut;
+        total.typedAhead += f.typedAhead;
+        total.typedBefore += f.typedBefore;
         total.instructions += f.instructions;
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("random pop-ups: %d hot keys, %d menus, %d aged out while a service was busy; "
                 "%.0f million instructions in %.1f s\n",
                 total.hotKeys, total.menus, total.agedOut, double(total.instructions) / 1e6, s);
+    std::printf("keys typed ahead: %d, every one taken by SOAKCHK in order after the pop-ups (%d hot keys with "
+                "some waiting), %d lost, none of the pop-ups' keys leaked\n",
+                total.typedAhead, total.typedBefore, lost);
     const char* const kinds[6] = {"between calls", "INT 16h", "INT 28h", "DOS 0Bh", "INT 13h", "a busy loop"};
     for (int k = 0; k < 6; ++k)
         std::printf("  %-13s: %4d hot keys pressed, %4d menus came\n", kinds[k], total.pressedIn[k], total.menuIn[k]);
