@@ -104,7 +104,13 @@
  * Without a pending request a tick costs two instructions and the jump.
  * With one, the BIOS's tick runs first (its end of interrupt included),
  * then the rule is asked; a request held back by a service or another
- * interrupt in progress ages by the tick. */
+ * interrupt in progress ages by the tick. A keyboard poll is no long
+ * service: a status call returns at once, and a wait is polled by our own
+ * hook, which tries between its polls. Yet a BIOS that turns interrupts on
+ * only inside its keyboard service (SeaBIOS) takes every tick of a program
+ * that polls DOS function 0Bh inside that call, with DOS busy around it:
+ * such a tick holds the request back without ageing it, as DOS's being busy
+ * does, so the hot key is not dropped over a program that polls. */
     .globl TimerHandler
     HANDLER TimerHandler
     cmpw    $0, %cs:RequestTicks
@@ -125,6 +131,8 @@
     je      4f
     cmpb    $POPUP_HELD, %al
     jne     3f
+    cmpw    $BUSY_INT16, %cs:BusyMask
+    je      3f                  /* only a keyboard poll under way: no ageing */
     call    CountDownRequest
 3:  popw    %ax
     iret
