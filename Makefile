@@ -64,13 +64,13 @@ bench: build
 
 # Long randomized runs, not part of make test (tests/soak/README.md): the
 # formula fuzz under the sanitizers, the 16-bit engine against the host's,
-# load and unload cycles and random pop-ups on the emulated PC. Prints its
-# figures; any fault fails it. Random pop-ups on FreeDOS under QEMU:
-# tests/soak/freedos_soak, by hand for now (tests/soak/README.md).
+# load and unload cycles and random pop-ups on the emulated PC and on
+# FreeDOS under QEMU. Prints its figures; any fault fails it.
 soak: build build-asan
 	@cd $(ASAN_BUILD) && ./soak_formulas
 	@cd $(BUILD) && ./soak_engines
 	@cd $(BUILD) && ./soak_pc
+	@tests/soak/freedos_soak $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

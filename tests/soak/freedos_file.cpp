@@ -86,7 +86,9 @@ int main(int argc, char** argv)
             ++f.batches;
         }
         ++f.hotKeys;
-        std::printf("hotkey\n%s\n", Menu);
+        // The menu comes when the moment allows it: after a DOS call in
+        // progress, which on FreeDOS may take over a second of SOAKCHK's calls.
+        std::printf("hotkey\nticks 40\n%s\n", Menu);
         int visit = std::uniform_int_distribution<int>(0, 3)(rng);
         ++f.visits[visit];
         Visit(rng, visit, 100 + i);   // each sum new: the screen cannot show it from before
