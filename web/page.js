@@ -31,7 +31,30 @@ cls
 ORBISTRAND
 `;
 
-const { Key, Typist, TakeKeyDown, TakeKeyUp, TextField } = window.typing;
+const { Key, Typist, IsPasteKey, TakeKeyDown, TakeKeyUp, TextField } = window.typing;
+
+// The calculator's formula field takes 42 characters and refuses the rest
+// without a sign; a DOS command line takes more. Text that arrives at once
+// (a paste) is sent whole, and a line longer than a formula can be is
+// pointed out beside the field for a while.
+const FormulaLength = 42;
+const NoticeMs = 20000;
+
+function LongLineNotice() {
+    const notice = document.getElementById("notice");
+    let timer = null;
+    return (text) => {
+        const longest = Math.max(...text.split(/\r\n|\r|\n/).map((line) => [...line].length));
+        if (longest <= FormulaLength) return;
+        notice.textContent = `Вставлена строка длиной ${longest}: формула вмещает не больше ` +
+            `${FormulaLength} символов, остальное калькулятор не примет (командная строка DOS примет больше). / ` +
+            `${longest} characters pasted: a formula holds at most ${FormulaLength}, the calculator ` +
+            `takes no more (the DOS command line takes more).`;
+        notice.hidden = false;
+        clearTimeout(timer);
+        timer = setTimeout(() => { notice.hidden = true; }, NoticeMs);
+    };
+}
 
 // The on-screen keys, for a phone: each button's data-key names its key.
 function OnScreenKeys(typist) {
@@ -49,7 +72,13 @@ function OnScreenKeys(typist) {
 // sees it (capture on window; the player listens on window too).
 function Keyboard(typist) {
     const field = document.getElementById("typing");
+    const notice = LongLineNotice();
     window.addEventListener("keydown", (e) => {
+        // Ctrl+V on the DOS screen: the browser's paste, not the player's key.
+        if (e.target !== field && IsPasteKey(e)) {
+            e.stopImmediatePropagation();
+            return;
+        }
         if (!TakeKeyDown(typist, e, field)) return;
         e.preventDefault();
         e.stopImmediatePropagation();
@@ -60,7 +89,15 @@ function Keyboard(typist) {
         e.stopImmediatePropagation();
     }, true);
     window.addEventListener("blur", () => typist.releaseAll());
-    TextField(field, typist);
+    // Pasted anywhere but the field (which types what arrives in it): typed.
+    window.addEventListener("paste", (e) => {
+        if (e.target === field) return;
+        e.preventDefault();
+        const text = e.clipboardData.getData("text/plain");
+        typist.paste(text);
+        notice(text);
+    }, true);
+    TextField(field, typist, notice);
 }
 
 async function start() {

@@ -1,155 +1,107 @@
 #!/usr/bin/env node
-// The web page in headless Chromium (Debian's, or the one named by
-// ORBIS_CHROMIUM; playwright-core drives it, nothing is downloaded), typed
-// at as its users type:
+// The web page in headless Chromium on a desktop (browser.js), typed at as
+// its users type:
+//  - the DOS screen at its own 720 x 400, the keys beside it;
 //  - scripted typing (each character's key with no Shift key-down, as
 //    soft keyboards and scripts send them): every printable ASCII character
 //    at the DOS prompt, read back from the screen, and no capital C pops
 //    the calculator up;
+//  - a keyboard with a Russian layout: the letters of both cases and "№"
+//    arrive as the US keys at their places (ы is s);
+//  - Ctrl+V on the DOS screen types the clipboard at the prompt, whole,
+//    and a line longer than a formula is pointed out beside the field;
 //  - a desktop keyboard: Left Shift held, C: the menu; Esc closes it;
-//  - a phone: the hot-key button, text into the page's field as a phone's
-//    keyboard delivers it (input events, no key events), the on-screen
-//    keys: a = 2^10 is 1024, b = sqrt(a) is 32, F2 types 32 at the prompt;
-//    each on-screen key sends its own key.
-// Any error in the browser's console fails the test.
+//  - a phone's ways on a desktop: the hot-key button, text into the page's
+//    field as a phone's keyboard delivers it (input events, no key events),
+//    the on-screen keys: a = 2^10 is 1024, b = sqrt(a) is 32, F2 types 32 at
+//    the prompt; each on-screen key sends its own key.
 //
 //   node web/page.test.js WEB_FOLDER GLYPH_FILE
 //
 // GLYPH_FILE is the glyph table calibrated on DOSBox-X's font
-// (dosbox-x-glyphs.txt): the screen is read as the scenario driver reads it.
+// (dosbox-x-glyphs.txt).
 "use strict";
-const fs = require("fs");
-const os = require("os");
-const path = require("path");
-const { execFileSync } = require("child_process");
-const { chromium } = require("playwright-core");
-const { Serve } = require("./serve.js");
+const { WithPage } = require("./browser.js");
 
 const [webFolder, glyphFile] = process.argv.slice(2);
-const BoundMs = 240000;
 
 function Fail(message) {
     console.error("FAIL web page: " + message);
     process.exit(1);
 }
 
-function FindChromium() {
-    if (process.env.ORBIS_CHROMIUM) return process.env.ORBIS_CHROMIUM;
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-        try {
-            return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-        } catch (e) { /* next */ }
-    }
-    Fail("no chromium on PATH (scripts/setup installs Debian's; ORBIS_CHROMIUM names another)");
+// The Russian PC keyboard's letters, each over the US key at its place
+// (KeyboardEvent.code and the Windows key code Chromium gets for it).
+const Russian = "ёйцукенгшщзхъфывапролджэячсмитьбю";
+const AtUsKey = "`qwertyuiop[]asdfghjkl;'zxcvbnm,.";
+const UsShifted = "~QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>";
+const Places = { "`": ["Backquote", 192], "[": ["BracketLeft", 219], "]": ["BracketRight", 221],
+                 ";": ["Semicolon", 186], "'": ["Quote", 222], ",": ["Comma", 188], ".": ["Period", 190],
+                 "3": ["Digit3", 51], "(": ["Digit9", 57], ")": ["Digit0", 48], "9": ["Digit9", 57] };
+
+function Place(ch) {
+    const i = Russian.indexOf(ch.toLowerCase());
+    const us = ch === "№" ? "3" : i >= 0 ? AtUsKey[i] : ch;
+    if (/[a-z]/.test(us)) return ["Key" + us.toUpperCase(), us.toUpperCase().charCodeAt(0)];
+    return Places[us];
 }
 
-// The glyph table: 16 colours, then 256 glyphs of 16 rows (a byte a row).
-function LoadGlyphs(file) {
-    const lines = fs.readFileSync(file, "latin1").split("\n");
-    const palette = lines.slice(1, 17).map((l) => parseInt(l, 16));
-    const glyphs = new Map();
-    for (let code = 255; code >= 0; --code) glyphs.set(lines[17 + code], code);   // lowest code wins
-    return { palette, glyphs };
-}
-
-// The screen as text: each 9 x 16 cell (its ninth column dropped, as the
-// driver does) becomes the character whose glyph it shows in its colours.
-function ReadScreen(shot, table) {
-    const { width, data } = shot;
-    const cellWidth = width / 80;
-    const rows = [];
-    for (let row = 0; row < 25; ++row) {
-        let text = "";
-        for (let col = 0; col < 80; ++col) {
-            const px = [];
-            for (let y = 0; y < 16; ++y)
-                for (let x = 0; x < 8; ++x) {
-                    const i = ((row * 16 + y) * width + col * cellWidth + x) * 4;
-                    px.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-                }
-            const colours = [...new Set(px)];
-            let ch = "?";
-            if (colours.length === 1) ch = " ";
-            else if (colours.length === 2) {
-                for (const on of colours) {
-                    let hex = "";
-                    for (let y = 0; y < 16; ++y) {
-                        let bits = 0;
-                        for (let x = 0; x < 8; ++x) bits = (bits << 1) | (px[y * 8 + x] === on ? 1 : 0);
-                        hex += bits.toString(16).toUpperCase().padStart(2, "0");
-                    }
-                    const code = table.glyphs.get(hex);
-                    if (code !== undefined) {
-                        ch = code >= 0x20 && code < 0x7F ? String.fromCharCode(code) : "#";
-                        break;
-                    }
-                }
-            }
-            text += ch;
-        }
-        rows.push(text);
-    }
-    return rows;
+// A key of a keyboard set to Russian, as the system hands it to Chromium:
+// the Russian character, at the US key's place.
+async function RussianKey(cdp, ch) {
+    const [code, keyCode] = Place(ch);
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: ch, code, text: ch, unmodifiedText: ch,
+                                               windowsVirtualKeyCode: keyCode });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch, code, windowsVirtualKeyCode: keyCode });
 }
 
 async function Main() {
-    if (!webFolder || !glyphFile) Fail("usage: node web/page.test.js WEB_FOLDER GLYPH_FILE");
-    if (!fs.existsSync(path.join(webFolder, "index.html"))) Fail(`no page in ${webFolder} (make web builds it)`);
-    const table = LoadGlyphs(glyphFile);
-    const executablePath = FindChromium();
-    const port = await new Promise((resolve) => Serve(path.resolve(webFolder), 0, resolve));
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "orbis-chromium-"));
-    // Chromium refuses to run as root with its sandbox; users are not root.
-    const root = process.getuid?.() === 0;
-    const browser = await chromium.launchPersistentContext(profile, {
-        executablePath,
-        headless: true,
-        chromiumSandbox: !root,
-        args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"],
-    });
-    const errors = [];
-    const page = browser.pages()[0] || (await browser.newPage());
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(String(e)));
-    page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
-    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-    const deadline = Date.now() + BoundMs;
-    let screen = [];
-    const read = async () => {
-        const shot = await page.evaluate(async () => {
-            const ci = window.orbistrand && window.orbistrand.ci;
-            if (!ci) return null;
-            const image = await ci.screenshot();
-            return { width: image.width, height: image.height, data: Array.from(image.data) };
-        }).catch(() => null);
-        if (shot && shot.width === 720 && shot.height === 400) screen = ReadScreen(shot, table);
-        return screen;
-    };
-    const awaitGone = async (text, what) => {
-        while (Date.now() < deadline) {
-            if (!(await read()).some((row) => row.includes(text))) return;
-            await new Promise((r) => setTimeout(r, 250));
+    await WithPage(webFolder, glyphFile, { viewport: { width: 1280, height: 800 } }, Fail, async (session) => {
+        const { page, idle, awaitText, awaitGone } = session;
+        const button = async (name) => {
+            await page.click(`#keys button[data-key="${name}"]`);
+            await idle();
+        };
+
+        // A desktop keeps the DOS screen at 720 x 400, the keys to its right.
+        const layout = await page.evaluate(() => {
+            const box = (q) => document.querySelector(q).getBoundingClientRect().toJSON();
+            return { canvas: box("#dos canvas"), dos: box("#dos"), keys: box("#keys") };
+        });
+        if (Math.round(layout.canvas.width) !== 720 || Math.round(layout.canvas.height) !== 400 ||
+            Math.round(layout.dos.height) !== 400)
+            throw new Error("the DOS screen on a desktop is not 720 x 400: " + JSON.stringify(layout));
+        if (layout.keys.left < layout.canvas.right)
+            throw new Error("the keys are not right of the DOS screen: " + JSON.stringify(layout));
+
+        // A keyboard set to Russian: the letters (Caps Lock's capitals come
+        // with no Shift key-down) and "№" type the US keys at their places.
+        const cdp = await page.context().newCDPSession(page);
+        for (const [typed, shown] of [[Russian, AtUsKey], [Russian.toUpperCase() + "№", UsShifted + "#"],
+                                      ["ыйке(9)", "sqrt(9)"]]) {
+            for (const ch of typed) await RussianKey(cdp, ch);
+            await idle();
+            await awaitText("C:\\>" + shown, `${typed} typed with a Russian layout`);
+            await page.keyboard.press("Escape");
+            await idle();
         }
-        throw new Error(`${what}: "${text}" still on the screen\nscreen:\n` + screen.join("\n"));
-    };
-    const awaitText = async (text, what) => {
-        while (Date.now() < deadline) {
-            if (errors.length) break;
-            if ((await read()).some((row) => row.includes(text))) return;
-            await new Promise((r) => setTimeout(r, 250));
-        }
-        throw new Error(`${what}: "${text}" not on the screen` + (errors.length ? "\n" + errors.join("\n") : "") +
-                        "\nscreen:\n" + screen.join("\n"));
-    };
-    const idle = () => page.evaluate(() => window.orbistrand.typist.idle());
-    const button = async (name) => {
-        await page.click(`#keys button[data-key="${name}"]`);
+
+        // Ctrl+V on the DOS screen: the clipboard typed at the prompt whole
+        // (no v, no Ctrl letters), and a word beside the field on the
+        // formula's 42 characters.
+        const long = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20";
+        await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+        await page.evaluate((text) => navigator.clipboard.writeText(text), long);
+        if (!(await page.isHidden("#notice"))) throw new Error("a notice before any paste");
+        await page.click("#dos canvas");
+        await page.keyboard.press("Control+V");
         await idle();
-    };
-    try {
-        await page.goto(`http://127.0.0.1:${port}/`);
-        await awaitText("LeftShift-C", "ORBISTRAND loaded at the prompt");
+        await awaitText("C:\\>" + long + " ", "Ctrl+V on the DOS screen");
+        const notice = await page.textContent("#notice");
+        if ((await page.isHidden("#notice")) || !notice.includes("42") || !notice.includes(String(long.length)))
+            throw new Error(`after a paste of ${long.length} characters the notice is ${JSON.stringify(notice)}`);
+        await page.keyboard.press("Escape");
+        await idle();
 
         // Scripted typing, in two halves that each fit the prompt's row;
         // Esc empties the command line.
@@ -159,7 +111,7 @@ async function Main() {
             await page.keyboard.type(half);
             await idle();
             await awaitText("C:\\>" + half, "printable ASCII typed at the prompt");
-            if (screen.some((row) => row.includes("Calculator"))) throw new Error("a typed capital C opened the menu");
+            if (session.screen.some((row) => row.includes("Calculator"))) throw new Error("a typed capital C opened the menu");
             await page.keyboard.press("Escape");
             await idle();
         }
@@ -183,7 +135,7 @@ async function Main() {
         await page.keyboard.insertText("2^10");
         await idle();
         await awaitText("a = 2^10", "2^10 from the phone's keyboard");
-        if (screen.some((row) => row.includes("1024"))) throw new Error("1024 on the screen before the formula ran");
+        if (session.screen.some((row) => row.includes("1024"))) throw new Error("1024 on the screen before the formula ran");
         await button("Enter");
         await awaitText("a = 1024", "the value of 2^10");
         await button("Down");
@@ -211,17 +163,11 @@ async function Main() {
                 throw new Error(`the ${name} button sent ${JSON.stringify(sent)}, not key ${code} down and up`);
         }
         await page.evaluate(() => { window.orbistrand.ci.sendKeyEvent = window.realSend; });
-
-        if (errors.length) throw new Error("errors in the browser's console:\n" + errors.join("\n"));
-        console.log("PASS web page: printable ASCII typed without Shift key-downs, the hot key from a keyboard and " +
-                    "from its button, 2^10 = 1024 and sqrt(a) = 32 from a phone's keyboard and the on-screen keys");
-    } catch (e) {
-        await browser.close();
-        fs.rmSync(profile, { recursive: true, force: true });
-        Fail(e.message);
-    }
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    });
+    console.log("PASS web page: the desktop's 720 x 400 screen, printable ASCII typed without Shift key-downs, " +
+                "a Russian layout's letters as the US keys at their places, Ctrl+V on the DOS screen with the " +
+                "42-character notice, the hot key from a keyboard and from its button, 2^10 = 1024 and " +
+                "sqrt(a) = 32 from a phone's keyboard and the on-screen keys");
     process.exit(0);
 }
 

@@ -6,8 +6,10 @@
 // Latin mode has): the character's key, inside Right Shift when the
 // character needs Shift (Left Shift + C is the hot key: a typed capital C
 // must not pop the calculator up), and the held Shift let go for a moment
-// when the character needs none. The presses go to the emulator one after
-// another, a few milliseconds apart, in the order they came.
+// when the character needs none. The letters of a Russian layout become
+// the keys at their places, as a PC keyboard sends them. The presses go to
+// the emulator one after another, a few milliseconds apart, in the order
+// they came.
 "use strict";
 (function (exports) {
 
@@ -27,6 +29,22 @@ const Key = {
 const Plain   = "`1234567890-=[]\\;',./";
 const Shifted = "~!@#$%^&*()_+{}|:\"<>?";
 
+// A Russian PC keyboard (ЙЦУКЕН) has its letters on the US keys: each
+// letter above the US key's unshifted character at its place, capitals
+// with Shift. DOS's Latin mode gets the key, as from a PC keyboard set to
+// Russian; so does "№", on the 3 key (#). The Russian layout's other
+// punctuation is ASCII and is typed as the character it is.
+const Russian = "ёйцукенгшщзхъфывапролджэячсмитьбю";
+const AtUsKey = "`qwertyuiop[]asdfghjkl;'zxcvbnm,.";
+
+function RussianKey(ch) {
+    if (ch === "№") return { code: "3".charCodeAt(0), shift: true };
+    const lower = ch.toLowerCase();
+    const i = Russian.indexOf(lower);
+    if (i < 0) return null;
+    return { code: CharKey(AtUsKey[i]).code, shift: ch !== lower };
+}
+
 // The key and Shift that type a character; null for one the keyboard has
 // no key for.
 function CharKey(ch) {
@@ -37,7 +55,14 @@ function CharKey(ch) {
     if (i >= 0) return { code: Plain.charCodeAt(i), shift: false };
     i = Shifted.indexOf(ch);
     if (i >= 0) return { code: Plain.charCodeAt(i), shift: true };
-    return null;
+    return RussianKey(ch);
+}
+
+// Ctrl+V (or Cmd+V) outside the text field: the browser's paste, by the
+// key's place, so that it pastes with a Russian layout too (where its key
+// says "м"). The paste event that follows brings the text.
+function IsPasteKey(e) {
+    return (e.ctrlKey || e.metaKey) && !e.altKey && (e.code === "KeyV" || e.key === "v" || e.key === "V");
 }
 
 // KeyboardEvent.key of the keys that type no character.
@@ -54,6 +79,7 @@ const ModifierKeys = {
     ControlRight: Key.RightCtrl, AltLeft: Key.LeftAlt, AltRight: Key.RightAlt,
 };
 const ShiftKeys = [Key.LeftShift, Key.RightShift];
+const NonShiftKeys = [Key.LeftCtrl, Key.RightCtrl, Key.LeftAlt, Key.RightAlt];
 
 // The presses go to the emulator in order, StepMs apart, as the emulator's
 // own simulateKeyPress spaces a press and its release: each event carries
@@ -140,6 +166,15 @@ class Typist {
     typeText(text) {
         for (const ch of text) this.typeChar(ch);
     }
+
+    // Pasted text, typed as it is even while the user still holds the Ctrl
+    // of Ctrl+V: the held Ctrl and Alt keys are let go around it.
+    paste(text) {
+        const held = NonShiftKeys.filter((c) => this.held.has(c));
+        held.forEach((c) => this.event(c, false));
+        this.typeText(text);
+        held.forEach((c) => this.event(c, true));
+    }
 }
 
 // A key from the browser: true when the page took it (the player must not
@@ -177,8 +212,9 @@ function TakeKeyUp(typist, e, field) {
 
 // A text field for keyboards that deliver text rather than keys (a phone's,
 // an input method, pasting): what arrives in it is typed, what leaves it is
-// Backspace, and it empties again once the text is final.
-function TextField(field, typist) {
+// Backspace, and it empties again once the text is final. arrived(text)
+// hears each piece of text that came at once.
+function TextField(field, typist, arrived = () => {}) {
     let typed = "";
     const catchUp = () => {
         const text = field.value;
@@ -186,6 +222,7 @@ function TextField(field, typist) {
         while (same < typed.length && same < text.length && typed[same] === text[same]) ++same;
         for (let i = same; i < typed.length; ++i) typist.tap(Key.Backspace);
         typist.typeText(text.slice(same));
+        if (text.length > same) arrived(text.slice(same));
         typed = text;
     };
     const clear = () => {
@@ -205,6 +242,7 @@ function TextField(field, typist) {
 exports.Key = Key;
 exports.CharKey = CharKey;
 exports.Typist = Typist;
+exports.IsPasteKey = IsPasteKey;
 exports.TakeKeyDown = TakeKeyDown;
 exports.TakeKeyUp = TakeKeyUp;
 exports.TextField = TextField;
