@@ -7,11 +7,10 @@
 
 namespace {
 INIT_DATA constexpr auto HelpVersion = MakeString("Версия " ORBISTRAND_VERSION ", лицензия MIT.\r\n"
-                                                  "Резидентный научный калькулятор: вызывается поверх любой программы DOS.\r\n");
+                                                  "Научный калькулятор поверх любой программы DOS; формула - до 42 символов.\r\n");
 INIT_DATA constexpr auto HelpKeyHead = MakeString("Вызов: ");
 INIT_DATA constexpr auto HelpKeyTail = MakeString("; в меню C - калькулятор, D - выгрузка, Esc - выход.\r\n");
 INIT_DATA constexpr char HelpText[] =
-    "Формула в калькуляторе - до 42 символов, длиннее не вводится.\r\n"
     "\r\n"
     "ORBISTRAND [/U] [/M1 | /M2 | /M3 | /M4] [/K:клавиша] [/?]\r\n"
     "  без ключей  загрузить в память\r\n"
