@@ -2,7 +2,8 @@
 #   make run    DOSBox with ORBISTRA.COM loaded (the emulated PC in a terminal without a display)
 #   make test   both builds and every test
 #   make dist   the DOS release: build/dist/ORBISTRA.ZIP and the boot floppy ORBISTRA.IMG
-# and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md).
+# and make bench, the emulated PC's figures, and make soak, the long randomized runs (tests/soak/README.md);
+# make help lists every target.
 # Each first runs scripts/setup, which installs missing Debian packages.
 # Builds are quiet (scripts/quiet-build): warnings, errors and one summary
 # line; the whole output goes to build.log in the build folder.
@@ -14,9 +15,23 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 PORT := 8000
 QUIET := JOBS=$(JOBS) scripts/quiet-build
 
-.PHONY: all setup build build-asan run test dist bench soak web web-serve clean
+.PHONY: all help setup build build-asan run test dist bench soak web web-serve clean
 
 all: build
+
+# The targets, one line each; nothing is built or installed.
+help:
+	@echo 'make run          ORBISTRAND in DOSBox on the display (the emulated PC in this terminal without one)'
+	@echo 'make test         both builds and every test'
+	@echo 'make build        the program, the emulated PC and the unit tests, in build/ (the default)'
+	@echo 'make build-asan   the host code again with the sanitizers, in build-asan/'
+	@echo 'make dist         the DOS release: build/dist/ORBISTRA.ZIP and the boot floppy ORBISTRA.IMG'
+	@echo 'make web          the web page in build/web/; make web-serve [PORT=8000] serves it'
+	@echo 'make bench        the emulated PC'"'"'s figures: memory kept, instructions per event'
+	@echo 'make soak         the long randomized runs of tests/soak/ (not part of make test)'
+	@echo 'make setup        only install the missing Debian and npm packages (every target does first)'
+	@echo 'make clean        remove build/ and build-asan/'
+	@echo 'make help         this list'
 
 setup:
 	@scripts/setup

@@ -7,7 +7,7 @@
 
 namespace {
 INIT_DATA constexpr auto HelpVersion = MakeString("Версия " ORBISTRAND_VERSION ", лицензия MIT.\r\n"
-                                                  "Резидентный научный калькулятор: вызывается поверх любой программы DOS.\r\n");
+                                                  "Научный калькулятор поверх любой программы DOS; формула - до 42 символов.\r\n");
 INIT_DATA constexpr auto HelpKeyHead = MakeString("Вызов: ");
 INIT_DATA constexpr auto HelpKeyTail = MakeString("; в меню C - калькулятор, D - выгрузка, Esc - выход.\r\n");
 INIT_DATA constexpr char HelpText[] =
@@ -20,17 +20,24 @@ INIT_DATA constexpr char HelpText[] =
     "  /M3  вся программа в верхней памяти (UMB)\r\n"
     "  /M4  только основная память\r\n"
     "       без /M пробуются все; чего нет на машине, пропускается\r\n"
-    "  /K:  другая клавиша вызова: шифты и буква или цифра через +,\r\n"
+    "  /K:  другая клавиша вызова: разные шифты и буква или цифра через +,\r\n"
     "       шифты LSHIFT, RSHIFT, CTRL, ALT; например /K:RSHIFT+C, /K:CTRL+ALT+Z\r\n"
     "  /?   эта справка\r\n"
     "Ключи пишутся с / или -, большими или малыми буквами.\r\n"
     "\r\n"
     "Коды выхода: 0 загружен, выгружен или показана справка;\r\n"
-    "  1 копия уже загружена или установка не удалась; 2 неизвестный ключ;\r\n"
+    "  1 копия уже загружена или установка не удалась; 2 неверный ключ;\r\n"
     "  3 /U: копия не загружена; 4 /U: выгрузка запрещена.\r\n";
 
 INIT_DATA constexpr auto UnknownSwitch = MakeString("Неизвестный ключ: ");
 INIT_DATA constexpr auto UnknownArgument = MakeString("Неизвестный параметр: ");
+// A /K: key that cannot be bound: the switch as written, then what is wrong.
+INIT_DATA constexpr auto WrongSwitch = MakeString("Неверный ключ: ");
+INIT_DATA constexpr auto ShiftNeeded = MakeString("Нужен шифт: LSHIFT, RSHIFT, CTRL или ALT, например /K:RSHIFT+C");
+INIT_DATA constexpr auto UnknownShift = MakeString("Неизвестный шифт: ");
+INIT_DATA constexpr auto ShiftNames = MakeString(" (шифты: LSHIFT, RSHIFT, CTRL, ALT)");
+INIT_DATA constexpr auto ShiftTwice = MakeString("Шифт назван дважды: ");
+INIT_DATA constexpr auto KeyNeeded = MakeString("В конце нужна одна буква или цифра (A-Z, 0-9).");
 INIT_DATA constexpr auto HelpHint = MakeString("Справка: ORBISTRAND /?");
 INIT_DATA constexpr auto Unloaded = MakeString("ORBISTRAND выгружен из памяти.");
 INIT_DATA constexpr auto NotResident = MakeString("ORBISTRAND не загружен.");
@@ -56,11 +63,32 @@ INIT_CODE ExitCode Help(HotKey key)
     return ExitDone;
 }
 
-INIT_CODE ExitCode Refuse(TextView unknown)
+// The line under a wrong /K: switch that says what is wrong with its key.
+INIT_CODE void SayKeyFault(HotKeyFault fault, TextView word)
 {
-    bool isSwitch = unknown.chars[0] == '/' || unknown.chars[0] == '-';
-    StdOutWrite(isSwitch ? TextView(UnknownSwitch) : TextView(UnknownArgument));
-    WriteLine(unknown);
+    switch (fault) {
+    case HotKeyFault::NoShift: WriteLine(ShiftNeeded); break;
+    case HotKeyFault::UnknownShift:
+        StdOutWrite(UnknownShift);
+        StdOutWrite(word);
+        WriteLine(ShiftNames);
+        break;
+    case HotKeyFault::ShiftTwice:
+        StdOutWrite(ShiftTwice);
+        WriteLine(word);
+        break;
+    case HotKeyFault::NoKey: WriteLine(KeyNeeded); break;
+    case HotKeyFault::None: break;
+    }
+}
+
+INIT_CODE ExitCode Refuse(const CommandLine& cl)
+{
+    bool isSwitch = cl.Unknown.chars[0] == '/' || cl.Unknown.chars[0] == '-';
+    if (cl.KeyFault != HotKeyFault::None) StdOutWrite(WrongSwitch);
+    else StdOutWrite(isSwitch ? TextView(UnknownSwitch) : TextView(UnknownArgument));
+    WriteLine(cl.Unknown);
+    SayKeyFault(cl.KeyFault, cl.KeyWord);
     WriteLine(HelpHint);
     return ExitUnknownArgument;
 }
@@ -91,7 +119,7 @@ INIT_CODE ExitCode RunStartAction(const CommandLine& cl)
     switch (cl.Action) {
     case StartAction::Help: return Help(cl.Key);
     case StartAction::Unload: return Unload();
-    case StartAction::Refuse: return Refuse(cl.Unknown);
+    case StartAction::Refuse: return Refuse(cl);
     case StartAction::Load: break;
     }
     return ExitNotInstalled;

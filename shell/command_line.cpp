@@ -18,7 +18,7 @@ uint8_t ArgumentEnd(TextView tail, uint8_t at)
 
 INIT_CODE CommandLine ParseCommandLine(TextView tail)
 {
-    CommandLine cl{StartAction::Load, 0, DefaultHotKey, TextView{nullptr, 0}};
+    CommandLine cl{StartAction::Load, 0, DefaultHotKey, TextView{nullptr, 0}, HotKeyFault::None, TextView{nullptr, 0}};
     bool help = false, unload = false;
     for (uint8_t at = 0; at < tail.length;) {
         if (IsBlank(tail.chars[at])) {
@@ -36,8 +36,12 @@ INIT_CODE CommandLine ParseCommandLine(TextView tail)
             else if (arg.length == 3 && name == 'M' && arg.chars[2] >= '1' && arg.chars[2] <= '4') {
                 cl.MemoryTier = uint8_t(arg.chars[2] - '0');
                 known = true;
-            } else if (arg.length > 3 && name == 'K' && arg.chars[2] == ':') {
-                known = ParseHotKey(TextView{arg.chars + 3, uint8_t(arg.length - 3)}, cl.Key);
+            } else if (arg.length >= 3 && name == 'K' && arg.chars[2] == ':') {
+                HotKeyReading key = ParseHotKey(TextView{arg.chars + 3, uint8_t(arg.length - 3)});
+                cl.Key = key.Key;
+                cl.KeyFault = key.Fault;
+                cl.KeyWord = key.Word;
+                known = key.Fault == HotKeyFault::None;
             }
         }
         if (!known) {

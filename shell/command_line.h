@@ -18,7 +18,7 @@ enum class StartAction : uint8_t {
     Load,     // go resident
     Help,     // print the help
     Unload,   // unload the copy that is resident
-    Refuse,   // an argument nobody knows: report it, load nothing
+    Refuse,   // an argument nobody knows, or a wrong key after /K:: report it, load nothing
 };
 
 struct CommandLine {
@@ -32,13 +32,17 @@ struct CommandLine {
     HotKey Key;
     // Refuse: the argument as typed, a piece of the parsed text.
     TextView Unknown;
+    // Refuse of a /K: switch: what is wrong with its key, and the word at
+    // fault (None for any other refusal).
+    HotKeyFault KeyFault;
+    TextView KeyWord;
 };
 
 // The program's exit codes.
 enum ExitCode : uint8_t {
     ExitDone = 0,              // resident, the help shown, or unloaded
     ExitNotInstalled = 1,      // a copy already resident, or installation failed
-    ExitUnknownArgument = 2,   // nothing loaded
+    ExitUnknownArgument = 2,   // an unknown argument or a wrong /K: key; nothing loaded
     ExitNotResident = 3,       // /U with no copy resident
     ExitUnloadRefused = 4,     // /U while a later program holds one of its vectors
 };

@@ -66,7 +66,7 @@ INIT_DATA constexpr auto LineHead = MakeString(" ORBISTRAND загружен, в
 INIT_DATA constexpr auto LineTail = MakeString(" \" ");
 } // namespace
 
-INIT_CODE bool ParseHotKey(TextView written, HotKey& key)
+INIT_CODE HotKeyReading ParseHotKey(TextView written)
 {
     uint8_t mask = 0;
     uint8_t at = 0;
@@ -76,12 +76,14 @@ INIT_CODE bool ParseHotKey(TextView written, HotKey& key)
         TextView word{written.chars + at, uint8_t(end - at)};
         if (end == written.length) {   // the last word: the key itself
             uint8_t scan = word.length == 1 ? ScanOf(word.chars[0]) : 0;
-            if (scan == 0 || mask == 0) return false;
-            key = HotKey(mask << 8 | scan);
-            return true;
+            if (scan == 0) return {HotKeyFault::NoKey, 0, word};
+            if (mask == 0) return {HotKeyFault::NoShift, 0, word};
+            return {HotKeyFault::None, HotKey(mask << 8 | scan), word};
         }
+        if (word.length == 0) return {HotKeyFault::NoShift, 0, word};   // "+C", "ALT++C"
         uint8_t bit = ShiftMaskOf(word);
-        if (bit == 0 || (mask & bit)) return false;   // unknown, or named twice
+        if (bit == 0) return {HotKeyFault::UnknownShift, 0, word};
+        if (mask & bit) return {HotKeyFault::ShiftTwice, 0, word};
         mask = uint8_t(mask | bit);
         at = uint8_t(end + 1);
     }

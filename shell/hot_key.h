@@ -15,9 +15,25 @@
 // Left Shift + C: scan code 2Eh (the key marked C), shift mask 02h.
 constexpr HotKey DefaultHotKey = 0x022E;
 
-// The text after "/K:". False for anything but one or more different
-// shift keys and then one letter or digit.
-bool ParseHotKey(TextView written, HotKey& key);
+// What is wrong with the text after "/K:", the first fault from the left.
+enum class HotKeyFault : uint8_t {
+    None,           // the key is good
+    UnknownShift,   // a word before a '+' is none of the four shift keys
+    ShiftTwice,     // a shift key named again
+    NoKey,          // the last word is not one letter or digit (or is missing)
+    NoShift,        // a letter or digit alone (it could never be typed again),
+                    // or nothing before a '+'
+};
+
+struct HotKeyReading {
+    HotKeyFault Fault;
+    HotKey Key;       // the key, when Fault is None
+    TextView Word;    // UnknownShift, ShiftTwice: the word as written
+};
+
+// The text after "/K:": one or more different shift keys and then one
+// letter or digit, joined by '+'.
+HotKeyReading ParseHotKey(TextView written);
 
 // "LeftShift-C", "Ctrl-Alt-Z", "RightShift-7": the shift keys in the
 // order Ctrl, Alt, LeftShift, RightShift, then the key's letter or digit.

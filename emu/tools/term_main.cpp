@@ -8,8 +8,12 @@
 // key (Left Shift + C). Ctrl+] leaves. Alt+key comes from Esc then the key
 // (or the terminal's Meta key); Shift/Ctrl/Alt with F1-F12 as xterm sends
 // them. Keys wait in orbis-term while the PC's BIOS buffer is full, so a
-// pasted line arrives whole. A terminal smaller than 80 x 25 is told so
-// before the PC starts; the rows it shows then follow the cursor.
+// pasted line arrives whole, never cut; a pasted line longer than the
+// calculator's formula field (42 characters) brings a note that the field
+// keeps only its start. A terminal smaller than 80 x 25 is told so before
+// the PC starts; the rows it shows then follow the cursor. The line under
+// the PC's screen names F12 and Ctrl+]; a terminal with no row to spare
+// shows that line over the last row while the PC leaves that row empty.
 //
 //   orbis-term [--note TEXT] [FOLDER]
 //
@@ -25,6 +29,14 @@
 #include "emu/tools/term_keys.h"
 
 namespace {
+
+constexpr char KeysLine[] = "F12: Left Shift + C (the hot key)   Ctrl+]: leave";
+
+// The calculator's formula field takes 42 characters and drops the rest
+// (with a beep): a longer pasted line gets a note, as long as its keys are
+// on their way and for a while after, to read it by.
+constexpr int FormulaField = 42;
+constexpr auto PasteNoteTime = std::chrono::seconds(10);
 
 // PC colour numbers to curses colours.
 constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
@@ -43,8 +55,8 @@ bool LargeEnough(const std::string& note)
         if (!note.empty()) printw("%s\n\n", note.c_str());
         printw("orbis-term: this terminal is %d x %d;\nthe emulated PC's screen is 80 x 25.\n\n"
                "Make the window larger,\nor press Enter to go on with the part that fits\n"
-               "(the rows shown follow the cursor, so the row you type on is always there).\n"
-               "Ctrl+] leaves.",
+               "(the rows shown follow the cursor, so the row you type on is always there).\n\n"
+               "F12 is the hot key (Left Shift + C); Ctrl+] leaves.",
                COLS, LINES);
         refresh();
         int ch = getch();
@@ -70,7 +82,39 @@ int FirstRowShown(const scenario::ScreenImage& img)
     return img.cursorRow - LINES + 1;
 }
 
-void Draw(const emu::Pc& pc, bool colour, const std::string& note)
+bool RowBlank(const scenario::ScreenImage& img, int row)
+{
+    for (int col = 1; col <= img.columns; ++col)
+        if (img.Char(row, col) != ' ' && img.Char(row, col) != 0) return false;
+    return true;
+}
+
+// orbis-term's own lines: the keys, and the note (a paste's, while it
+// lasts, over the one given with --note). Under the PC's screen where the
+// terminal has rows to spare, the keys first; with one row, the paste's
+// note goes before the keys. With none, the last row shown carries them in
+// reverse video, unless the cursor is there: the paste's note for its
+// while, the keys only while the PC leaves that row empty.
+void DrawOwnLines(const scenario::ScreenImage& img, int first, const std::string& note, const std::string& pasteNote)
+{
+    attrset(A_NORMAL);
+    const std::string& lower = pasteNote.empty() ? note : pasteNote;
+    if (LINES > img.rows + 1) {
+        mvaddnstr(img.rows, 0, KeysLine, COLS);
+        if (!lower.empty()) mvaddnstr(img.rows + 1, 0, lower.c_str(), COLS);
+    } else if (LINES == img.rows + 1) {
+        mvaddnstr(img.rows, 0, pasteNote.empty() ? KeysLine : pasteNote.c_str(), COLS);
+    } else {
+        int row = first + LINES - 1;   // the PC's row on the terminal's last line
+        if (img.cursorVisible && img.cursorRow == row) return;
+        if (pasteNote.empty() && !RowBlank(img, row)) return;
+        attrset(A_REVERSE);
+        mvaddnstr(LINES - 1, 0, pasteNote.empty() ? KeysLine : pasteNote.c_str(), COLS);
+        attrset(A_NORMAL);
+    }
+}
+
+void Draw(const emu::Pc& pc, bool colour, const std::string& note, const std::string& pasteNote)
 {
     scenario::ScreenImage img = pc.Screen();
     int first = FirstRowShown(img);
@@ -83,12 +127,40 @@ void Draw(const emu::Pc& pc, bool colour, const std::string& note)
             mvaddstr(row - first, col - 1, scenario::DecodeCell(img.Char(row, col)).c_str());
         }
     }
-    attrset(A_NORMAL);
-    if (LINES > img.rows) mvaddstr(img.rows, 0, "F12: Left Shift + C (the hot key)   Ctrl+]: leave");
-    if (LINES > img.rows + 1 && !note.empty()) mvaddnstr(img.rows + 1, 0, note.c_str(), COLS);
+    DrawOwnLines(img, first, note, pasteNote);
     curs_set(img.cursorVisible ? 1 : 0);
     move(img.cursorRow - first, img.cursorCol - 1);
     refresh();
+}
+// Reads what the terminal has sent since the last look into the feed; a
+// paste arrives whole in one look. False when the user leaves. longestLine:
+// the most characters between two line ends (or the ends of what was read).
+bool ReadKeys(term::KeyFeed& keys, int& longestLine)
+{
+    longestLine = 0;
+    int line = 0;
+    for (int ch; (ch = getch()) != ERR;) {
+        if (ch == term::LeaveKey) return false;
+        bool alt = false;
+        if (ch == 27) {   // Esc alone, or Alt with the next key
+            int next = getch();
+            if (next != ERR) {
+                alt = true;
+                ch = next;
+            }
+        }
+        line = (ch >= 0x20 && ch < 0x7F && !alt) ? line + 1 : 0;
+        if (line > longestLine) longestLine = line;
+        scenario::KeyChord k;
+        if (term::Translate(ch, alt, k)) keys.Add(k);
+    }
+    return true;
+}
+
+std::string PasteNote(int characters)
+{
+    return "Pasted " + std::to_string(characters) + " characters in a line: a calculator formula takes only the first " +
+           std::to_string(FormulaField) + ".";
 }
 } // namespace
 
@@ -132,27 +204,18 @@ int main(int argc, char** argv)
     }
     term::KeyFeed keys;
     auto last = std::chrono::steady_clock::now();
+    std::string pasteNote;
+    auto pasteNoteUntil = last;
     bool running = true;
     while (running) {
-        for (int ch; (ch = getch()) != ERR;) {
-            if (ch == term::LeaveKey) {
-                running = false;
-                break;
-            }
-            bool alt = false;
-            if (ch == 27) {   // Esc alone, or Alt with the next key
-                int next = getch();
-                if (next != ERR) {
-                    alt = true;
-                    ch = next;
-                }
-            }
-            scenario::KeyChord k;
-            if (term::Translate(ch, alt, k)) keys.Add(k);
-        }
+        int longestLine = 0;
+        if (!ReadKeys(keys, longestLine)) break;
         keys.Feed(pc);
-        // The PC runs at the speed of real time.
         auto now = std::chrono::steady_clock::now();
+        if (longestLine > FormulaField) pasteNote = PasteNote(longestLine);
+        if (longestLine > FormulaField || keys.Waiting() > 0) pasteNoteUntil = now + PasteNoteTime;
+        if (now > pasteNoteUntil) pasteNote.clear();
+        // The PC runs at the speed of real time.
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
         if (seconds > 0.2) seconds = 0.2;
@@ -160,7 +223,7 @@ int main(int argc, char** argv)
             running = false;
             error = pc.Diagnostics();
         }
-        Draw(pc, colour, note);
+        Draw(pc, colour, note, pasteNote);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     endwin();

@@ -101,3 +101,36 @@ TEST(CommandLine, ReadsOnlyTheGivenLength)
     EXPECT_EQ(int(cl.Action), int(StartAction::Refuse));
     EXPECT_EQ(Text(cl.Unknown), "z");
 }
+
+// A refused /K: switch carries what is wrong with its key and the word at
+// fault, for the message; any other refusal carries no key fault, and a
+// good /K: before it does not leave one behind.
+TEST(CommandLine, KeyFaultOfARefusal)
+{
+    const struct {
+        const char* tail;
+        const char* unknown;
+        HotKeyFault fault;
+        const char* word;
+    } cases[] = {
+        {" /k:c", "/k:c", HotKeyFault::NoShift, "c"},
+        {" /K:FOO+C /U", "/K:FOO+C", HotKeyFault::UnknownShift, "FOO"},
+        {" /M2 /K:LSHIFT+LSHIFT+C", "/K:LSHIFT+LSHIFT+C", HotKeyFault::ShiftTwice, "LSHIFT"},
+        {" /K:LSHIFT+", "/K:LSHIFT+", HotKeyFault::NoKey, ""},
+        {" /K:", "/K:", HotKeyFault::NoKey, ""},
+        {" /K:ALT-C", "/K:ALT", HotKeyFault::NoKey, "ALT"},
+        {" /K:ALT+C /X", "/X", HotKeyFault::None, ""},
+        {" /K", "/K", HotKeyFault::None, ""},
+        {" /KALT+C", "/KALT+C", HotKeyFault::None, ""},
+        {" hello", "hello", HotKeyFault::None, ""},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl = Parse(c.tail);
+        EXPECT_EQ(int(cl.Action), int(StartAction::Refuse)) << '"' << c.tail << '"';
+        EXPECT_EQ(Text(cl.Unknown), c.unknown) << '"' << c.tail << '"';
+        EXPECT_EQ(int(cl.KeyFault), int(c.fault)) << '"' << c.tail << '"';
+        if (c.fault != HotKeyFault::None) {
+            EXPECT_EQ(Text(cl.KeyWord), c.word) << '"' << c.tail << '"';
+        }
+    }
+}

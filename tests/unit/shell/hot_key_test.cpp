@@ -1,5 +1,7 @@
-// The hot key's name, as the start-up line and the help show it.
+// /K:'s key, read and named: what is wrong with a written key, and the hot
+// key's name as the start-up line and the help show it.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "shell/hot_key.h"
 
@@ -34,26 +36,76 @@ TEST(HotKey, Names)
     for (const auto& c : cases) EXPECT_EQ(Text(HotKeyName(c.key)), c.name) << std::hex << c.key;
 }
 
+// Each outcome of reading the text after /K:, with the word a message names.
+TEST(HotKey, Reading)
+{
+    const struct {
+        const char* written;
+        HotKeyFault fault;
+        const char* word;   // as written, for the faults that name one
+        HotKey key;         // when the key is good
+    } cases[] = {
+        {"RSHIFT+C", HotKeyFault::None, "", 0x012E},
+        {"lshift+c", HotKeyFault::None, "", DefaultHotKey},
+        {"Ctrl+Alt+Z", HotKeyFault::None, "", 0x0C2C},
+        {"CTRL+ALT+LSHIFT+RSHIFT+0", HotKeyFault::None, "", 0x0F0B},
+        // a letter or digit alone, or nothing where a shift key goes
+        {"C", HotKeyFault::NoShift, "", 0},
+        {"c", HotKeyFault::NoShift, "", 0},
+        {"7", HotKeyFault::NoShift, "", 0},
+        {"+C", HotKeyFault::NoShift, "", 0},
+        {"ALT++C", HotKeyFault::NoShift, "", 0},
+        // a word before a + that is no shift key
+        {"FOO+C", HotKeyFault::UnknownShift, "FOO", 0},
+        {"SHIFT+C", HotKeyFault::UnknownShift, "SHIFT", 0},
+        {"ALT+LSHIFTX+C", HotKeyFault::UnknownShift, "LSHIFTX", 0},
+        {"LSHIF+C", HotKeyFault::UnknownShift, "LSHIF", 0},
+        {"C+ALT", HotKeyFault::UnknownShift, "C", 0},
+        {"ALT+F1+C", HotKeyFault::UnknownShift, "F1", 0},
+        // the first fault from the left is the one told
+        {"FOO+ALT+ALT+C", HotKeyFault::UnknownShift, "FOO", 0},
+        {"ALT+ALT+FOO+C", HotKeyFault::ShiftTwice, "ALT", 0},
+        // a shift key named again, in any case
+        {"LSHIFT+LSHIFT+C", HotKeyFault::ShiftTwice, "LSHIFT", 0},
+        {"ctrl+alt+Ctrl+z", HotKeyFault::ShiftTwice, "Ctrl", 0},
+        // the last word: one letter or digit, or nothing to bind
+        {"LSHIFT+", HotKeyFault::NoKey, "", 0},
+        {"", HotKeyFault::NoKey, "", 0},
+        {"ALT", HotKeyFault::NoKey, "ALT", 0},
+        {"ALT+CC", HotKeyFault::NoKey, "CC", 0},
+        {"ALT+F1", HotKeyFault::NoKey, "F1", 0},
+        {"ALT+;", HotKeyFault::NoKey, ";", 0},
+        {"F1", HotKeyFault::NoKey, "F1", 0},
+        {"ALT+\x91", HotKeyFault::NoKey, "\x91", 0},   // Cyrillic С (code page 866)
+    };
+    for (const auto& c : cases) {
+        HotKeyReading r = ParseHotKey(TextView{c.written, uint8_t(std::strlen(c.written))});
+        EXPECT_EQ(int(r.Fault), int(c.fault)) << c.written;
+        if (c.fault == HotKeyFault::None) {
+            EXPECT_EQ(r.Key, c.key) << c.written;
+        }
+        if (c.fault == HotKeyFault::UnknownShift || c.fault == HotKeyFault::ShiftTwice) {
+            EXPECT_EQ(std::string(r.Word.chars, r.Word.length), c.word) << c.written;
+        }
+    }
+}
+
 // Every letter and digit goes through /K and back to its own character.
 TEST(HotKey, EveryLetterAndDigitRoundTrips)
 {
     for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
         std::string written = std::string("RSHIFT+") + c;
-        HotKey key = 0;
-        ASSERT_TRUE(ParseHotKey(TextView{written.data(), uint8_t(written.size())}, key)) << written;
+        HotKeyReading r = ParseHotKey(TextView{written.data(), uint8_t(written.size())});
+        ASSERT_EQ(int(r.Fault), int(HotKeyFault::None)) << written;
+        HotKey key = r.Key;
         EXPECT_EQ(key >> 8, 0x01) << written;
         EXPECT_EQ(Text(HotKeyName(key)), std::string("RightShift-") + c) << written;
     }
     // QWERTY's rows: a few scan codes checked against the keyboard.
-    HotKey q = 0, a = 0, z = 0, one = 0;
-    ParseHotKey(TextView{"ALT+Q", 5}, q);
-    ParseHotKey(TextView{"ALT+a", 5}, a);
-    ParseHotKey(TextView{"ALT+Z", 5}, z);
-    ParseHotKey(TextView{"ALT+1", 5}, one);
-    EXPECT_EQ(q, 0x0810);
-    EXPECT_EQ(a, 0x081E);
-    EXPECT_EQ(z, 0x082C);
-    EXPECT_EQ(one, 0x0802);
+    EXPECT_EQ(ParseHotKey(TextView{"ALT+Q", 5}).Key, 0x0810);
+    EXPECT_EQ(ParseHotKey(TextView{"ALT+a", 5}).Key, 0x081E);
+    EXPECT_EQ(ParseHotKey(TextView{"ALT+Z", 5}).Key, 0x082C);
+    EXPECT_EQ(ParseHotKey(TextView{"ALT+1", 5}).Key, 0x0802);
 }
 
 TEST(HotKey, StartUpLine)
