@@ -1,5 +1,6 @@
 #include "emu/pc_target.h"
 #include <cstdlib>
+#include "emu/bda.h"
 
 namespace emu {
 
@@ -66,6 +67,10 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "pit") {   // the mode the BIOS left timer channel 0 in: 3 or 2 (SeaBIOS)
             ok = value == "3" || value == "2";
             if (ok) config.machine.timerMode = uint8_t(value[0] - '0');
+        } else if (key == "codepage") {   // DOS's code page (function 6601h): 866, 437, 808 ...
+            int n;
+            ok = ParseNumber(value, 10, n) && n >= 1 && n <= 0xFFFF;
+            if (ok) config.machine.codePage = uint16_t(n);
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;
@@ -103,6 +108,20 @@ bool PcTarget::MoveMouse(int row, int col, std::string& error)
     }
     pc_->MoveMouse(row, col);
     pc_->Settle();
+    return true;
+}
+
+bool PcTarget::Font(scenario::FontImage& out, std::string& why)
+{
+    const Machine& m = pc_->GetMachine();
+    if (m.Config().adapter != Adapter::Vga) {
+        why = "this emulated PC has no VGA: no character generator to read";
+        return false;
+    }
+    out.plane2 = m.Plane2Copy();
+    out.height = m.Bda8(bda::CharHeight);
+    out.mapA = m.CharMapA();
+    out.mapB = m.CharMapB();
     return true;
 }
 

@@ -376,4 +376,29 @@ TEST(Machine, StoresToDataStayOnTheFastPath)
     EXPECT_LT(slow, 20000u);
 }
 
+// A program loads glyphs through interrupt 10h AX=1100h and reads them back
+// from A000h with the VGA's font-access values, in 25 rows of 16 and in
+// 50 rows of 8; it reads the registers before and after and puts them back.
+TEST(Machine, AProgramReadsItsFontBackFromPlane2)
+{
+    const std::string registers = "SEQ 01 2:03 4:03 GC 08 4:00 5:10 6:0E";
+    for (uint16_t ax : {0x1114, 0x1112}) {
+        Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        Regs r{};
+        r.ax = ax;
+        pc.GetMachine().Interrupt(0x10, r);
+        RunLine(pc, "FONTLOAD R");
+        EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 2).substr(0, registers.size()), registers) << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 3).substr(0, 7), "READ OK") << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 4).substr(0, registers.size()), registers) << pc.ScreenText();
+        const emu::Machine& m = pc.GetMachine();
+        EXPECT_FALSE(m.FontWindowOpen());
+        int height = ax == 0x1112 ? 8 : 16;
+        for (int row = 0; row < height; ++row)   // the checker at 81h
+            EXPECT_EQ(m.Plane2(0x81 * 32 + uint32_t(row)), row & 1 ? 0x55 : 0xAA) << row;
+    }
+}
+
 } // namespace
