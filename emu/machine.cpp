@@ -74,6 +74,7 @@ void Machine::Reset(const MachineConfig& config)
     diskDone_ = 0;
     vga_ = VgaRegisters{};
     fontWindowOpen_ = false;
+    fontStats_ = FontWindowStats{};
     std::fill(plane2_.begin(), plane2_.end(), 0);
     LoadRom();
     // Equipment: bits 4-5 the display at power-on (10b colour 80 x 25,

@@ -91,12 +91,23 @@ struct VgaRegisters {
     uint8_t gc[9] = {};     // 04h read map select, 05h mode, 06h miscellaneous (memory map, odd/even) ...
 };
 constexpr uint32_t VgaPlaneSize = 0x10000;     // 64 KiB a plane
-constexpr uint32_t FontWindow = 0xA0000;       // where plane 2 shows with the font-access values
+constexpr uint32_t FontWindowBase = 0xA0000;   // where plane 2 shows with the font-access values
 constexpr uint32_t FontSlot = 32;              // bytes of one character in plane 2
 // The text-mode memory-mode register as this BIOS leaves it: 03h (odd/even
 // on, extended memory, alphanumeric), not the 02h of IBM's tables; VGA
 // BIOSes differ here, and a program must put back what it found.
 constexpr uint8_t TextMemoryMode = 0x03;
+
+// How plane 2 has been behind A000h since power-on: the times the window
+// opened, the timer clocks it stayed open (with the CPU the clock follows
+// the instructions, and each port access brings it up to date), the
+// longest stretch, and the hardware interrupts the CPU took meanwhile (a
+// handler that writes the screen then writes nowhere, or into the font).
+struct FontWindowStats {
+    uint32_t opens = 0;
+    uint64_t clocksOpen = 0, longestClocks = 0;
+    uint32_t interrupts = 0;
+};
 
 struct MachineConfig {
     uint8_t dosMajor = 5, dosMinor = 0;
@@ -257,6 +268,7 @@ public:
     // Plane 2 is behind A000h: the graphics controller maps video memory
     // there in alphanumeric mode with odd/even off (the font-access values).
     bool FontWindowOpen() const { return fontWindowOpen_; }
+    const FontWindowStats& FontWindowUse() const { return fontStats_; }
     // The offset in plane 2 of font map 0-7 (8 KiB each, 256 slots of 32 bytes).
     static uint32_t FontMapOffset(int map) { return uint32_t(map & 3) * 0x4000 + uint32_t(map >> 2) * 0x2000; }
     // The maps the character map select register names: A for cells whose
@@ -352,6 +364,8 @@ private:
     VgaRegisters vga_;
     std::vector<uint8_t> plane2_ = std::vector<uint8_t>(VgaPlaneSize);
     bool fontWindowOpen_ = false;
+    uint64_t fontOpenedAt_ = 0;
+    FontWindowStats fontStats_;
     std::vector<uint8_t> underWindow_;   // A000h-BFFFh as they were before the window opened
 };
 

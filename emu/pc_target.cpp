@@ -122,6 +122,10 @@ bool PcTarget::Font(scenario::FontImage& out, std::string& why)
     out.height = m.Bda8(bda::CharHeight);
     out.mapA = m.CharMapA();
     out.mapB = m.CharMapB();
+    out.windowOpen = m.FontWindowOpen();
+    out.opens = m.FontWindowUse().opens;
+    out.interruptsWhileOpen = m.FontWindowUse().interrupts;
+    out.longestClocks = m.FontWindowUse().longestClocks;
     return true;
 }
 

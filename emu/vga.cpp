@@ -10,6 +10,7 @@
 // copied back when the graphics controller maps B800h (or B000h) again.
 // Meanwhile B000h-BFFFh are not decoded: what is stored there is lost, as
 // on the card (a timer handler writing the screen then writes nothing).
+#include <algorithm>
 #include <cstring>
 #include "emu/machine.h"
 
@@ -22,19 +23,19 @@ constexpr uint32_t TextWindowEnd = 0xC0000;   // A000h-BFFFh: the card's whole w
 uint8_t Machine::Plane2(uint32_t offset) const
 {
     offset &= VgaPlaneSize - 1;
-    return fontWindowOpen_ ? memory_[FontWindow + offset] : plane2_[offset];
+    return fontWindowOpen_ ? memory_[FontWindowBase + offset] : plane2_[offset];
 }
 
 void Machine::SetPlane2(uint32_t offset, uint8_t v)
 {
     offset &= VgaPlaneSize - 1;
-    (fontWindowOpen_ ? memory_[FontWindow + offset] : plane2_[offset]) = v;
+    (fontWindowOpen_ ? memory_[FontWindowBase + offset] : plane2_[offset]) = v;
 }
 
 std::vector<uint8_t> Machine::Plane2Copy() const
 {
     if (!fontWindowOpen_) return plane2_;
-    return std::vector<uint8_t>(memory_.begin() + FontWindow, memory_.begin() + FontWindow + VgaPlaneSize);
+    return std::vector<uint8_t>(memory_.begin() + FontWindowBase, memory_.begin() + FontWindowBase + VgaPlaneSize);
 }
 
 // The values a VGA BIOS programs for each mode (those this machine reads).
@@ -92,18 +93,23 @@ void Machine::UpdateFontWindow()
     uint8_t misc = vga_.gc[6];
     bool open = config_.adapter == Adapter::Vga && !(misc & 0x01) && (misc & 0x0C) <= 0x04 && (vga_.seq[4] & 0x04);
     if (open == fontWindowOpen_) return;
-    uint8_t* window = memory_.data() + FontWindow;
+    uint8_t* window = memory_.data() + FontWindowBase;
     if (open) {
+        ++fontStats_.opens;
+        fontOpenedAt_ = clock_;
         underWindow_.assign(window, memory_.data() + TextWindowEnd);
         std::memcpy(window, plane2_.data(), VgaPlaneSize);
     } else {
         std::memcpy(plane2_.data(), window, VgaPlaneSize);
         std::memcpy(window, underWindow_.data(), underWindow_.size());
+        uint64_t stretch = clock_ - fontOpenedAt_;
+        fontStats_.clocksOpen += stretch;
+        fontStats_.longestClocks = std::max(fontStats_.longestClocks, stretch);
     }
     fontWindowOpen_ = open;
     // Code translated from the window's old contents must not run again.
     Dos& dos = dos_;
-    if (dos.codeWritten) dos.codeWritten(dos.codeWrittenCtx, FontWindow, TextWindowEnd - FontWindow);
+    if (dos.codeWritten) dos.codeWritten(dos.codeWrittenCtx, FontWindowBase, TextWindowEnd - FontWindowBase);
 }
 
 } // namespace emu

@@ -84,6 +84,7 @@ private:
         case StepKind::Contains:
         case StepKind::Same:
         case StepKind::FontSame:
+        case StepKind::FontClosed:
         case StepKind::Glyphs: return true;
         default: return false;
         }
@@ -192,6 +193,17 @@ private:
         }
         case StepKind::FontSame:
             return FontSame(st, why);
+        case StepKind::FontClosed: {
+            FontImage f;
+            if (!t_.Font(f, why)) return false;
+            why = std::string(f.windowOpen ? "plane 2 is behind A000h now; " : "") + "it was there "
+                  + std::to_string(f.opens) + " times, " + std::to_string(f.interruptsWhileOpen)
+                  + " hardware interrupts came meanwhile";
+            if (verbose_)
+                log_ += s_.name + ":" + std::to_string(st.line) + ": plane 2 behind A000h " + std::to_string(f.opens)
+                        + " times, the longest " + std::to_string(f.longestClocks * 1000000 / 1193182) + " us\n";
+            return !f.windowOpen && f.interruptsWhileOpen == 0;
+        }
         case StepKind::Glyphs:
             return Glyphs(st, why);
         }

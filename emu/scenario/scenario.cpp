@@ -135,8 +135,12 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
     case StepKind::Same:
         st.text = count(1) ? w[0] : "";
         return count(1) ? "" : word + " needs a name";
-    case StepKind::FontSave:   // font save NAME, font same NAME
-        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "font needs save or same and a name";
+    case StepKind::FontSave:   // font save NAME, font same NAME, font closed
+        if (count(1) && w[0] == "closed") {
+            st.kind = StepKind::FontClosed;
+            return "";
+        }
+        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "font needs save or same and a name, or closed";
         st.kind = w[0] == "save" ? StepKind::FontSave : StepKind::FontSame;
         st.text = w[1];
         return "";

@@ -22,6 +22,8 @@
 //   dump                                 print the decoded screen
 //   font save before / font same before  remember the VGA's plane 2 (every font map) / compare
 //                                        it with that, byte for byte
+//   font closed                          plane 2 is not behind A000h now, and no hardware
+//                                        interrupt came while it was
 //   glyphs 80-AF cp866                   the glyphs of these codes (hex; one code or FROM-TO) in
 //                                        the maps the screen uses (character map select's A and
 //                                        B) are those of build/glyphs/cp866-H.bin, H the screen's
@@ -54,7 +56,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, FontSave, FontSame, Glyphs,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, FontSave, FontSame, FontClosed, Glyphs,
 };
 
 // The machine step's settings, as written (key=value); the target checks

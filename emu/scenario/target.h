@@ -21,10 +21,16 @@ struct ToneRecord {
 // eight font maps of 8 KiB, a character's glyph in a slot of 32 bytes),
 // the screen's character height and the two maps the character map select
 // register names (A for attributes with bit 3 set, B for the others).
+// Also how plane 2 has been behind A000h since the machine started: open
+// now or not, how often it opened, the hardware interrupts taken while it
+// was open, and (where known) its longest stretch, in timer clocks.
 struct FontImage {
     std::vector<uint8_t> plane2;
     int height = 16;
     int mapA = 0, mapB = 0;
+    bool windowOpen = false;
+    uint32_t opens = 0, interruptsWhileOpen = 0;
+    uint64_t longestClocks = 0;
 };
 
 class Target {

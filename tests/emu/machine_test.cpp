@@ -401,4 +401,26 @@ TEST(Machine, AProgramReadsItsFontBackFromPlane2)
     }
 }
 
+// The machine counts the hardware interrupts taken while plane 2 is behind
+// A000h: none while FONTLOAD R keeps them off, the tick it waits for with
+// FONTLOAD R I. The font reads back either way.
+TEST(Machine, InterruptsWhilePlane2IsBehindA000AreCounted)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    const emu::FontWindowStats& use = pc.GetMachine().FontWindowUse();
+    EXPECT_EQ(use.opens, 0u);
+    RunLine(pc, "FONTLOAD R");
+    EXPECT_TRUE(ScreenHas(pc, "READ OK")) << pc.ScreenText();
+    EXPECT_EQ(use.opens, 1u);
+    EXPECT_EQ(use.interrupts, 0u);
+    EXPECT_GT(use.longestClocks, 0u);
+    EXPECT_LT(use.longestClocks, 65536u);   // well inside a tick
+    RunLine(pc, "FONTLOAD R I");
+    EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+    EXPECT_EQ(use.opens, 2u);
+    EXPECT_GE(use.interrupts, 1u);
+    EXPECT_GE(use.longestClocks, 65536u / 2);   // the wait for a tick
+}
+
 } // namespace

@@ -168,4 +168,27 @@ TEST(ScenarioRunner, FontSameFindsOneChangedByte)
     EXPECT_NE(log.find("cannot show the VGA's plane 2"), std::string::npos) << log;
 }
 
+TEST(ScenarioRunner, FontClosedWantsNoInterruptWhilePlane2WasOpen)
+{
+    struct Case {
+        bool open;
+        uint32_t interrupts;
+        bool passes;
+        const char* report;
+    } cases[] = {
+        {false, 0, true, ""},
+        {false, 2, false, "it was there 3 times, 2 hardware interrupts came meanwhile"},
+        {true, 0, false, "plane 2 is behind A000h now; it was there 3 times, 0 hardware"},
+    };
+    for (const Case& c : cases) {
+        FontTarget t;
+        t.font.opens = 3;
+        t.font.windowOpen = c.open;
+        t.font.interruptsWhileOpen = c.interrupts;
+        std::string log;
+        EXPECT_EQ(RunText(t, "font closed\n", log), c.passes) << log;
+        EXPECT_NE(log.find(c.report), std::string::npos) << log;
+    }
+}
+
 } // namespace
