@@ -58,6 +58,15 @@ void Machine::SetCharHeight(int height)
 
 void Machine::Int10Font(Regs& r)
 {
+    // A load goes through the registers on a real card: the BIOS leaves the
+    // index registers at the last ones it wrote (DOSBox-X's sequencer index
+    // at 04h, DOSBox's at 02h, QEMU's at 00h), so a program that loads a
+    // font must save and restore them around the call.
+    uint8_t load = r.al & 0xEF;   // 00h-04h and 10h-14h
+    if (r.al <= 0x14 && load <= 0x04 && load != 0x03) {
+        vga_.seqIndex = 0x04;
+        vga_.gcIndex = 0x06;
+    }
     switch (r.al) {
     case 0x00: case 0x10: {   // the caller's font: ES:BP, CX glyphs from code DX, BH bytes each, into map BL
         std::vector<uint8_t> glyphs(size_t(r.cx) * r.bh);

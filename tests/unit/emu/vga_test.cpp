@@ -230,6 +230,24 @@ TEST(Vga, ACallersFontGoesToItsCodesAndHeight)
     EXPECT_EQ(m.Bda8(emu::bda::CharHeight), 10);
 }
 
+// A load leaves the index registers where the BIOS's own register writes
+// end; choosing the maps and asking for pointers leave them alone.
+TEST(Vga, FontLoadsMoveTheIndexRegisters)
+{
+    struct Case {
+        uint16_t ax;
+        bool moves;
+    } cases[] = {{0x1100, true}, {0x1104, true}, {0x1110, true}, {0x1112, true}, {0x1103, false}, {0x1130, false}};
+    for (const Case& c : cases) {
+        Machine m;
+        m.PortOut(Seq, 0x03);
+        m.PortOut(Gc, 0x05);
+        Video(m, c.ax, 0x1000, 0);
+        EXPECT_EQ(m.PortIn(Seq), c.moves ? 0x04 : 0x03) << std::hex << c.ax;
+        EXPECT_EQ(m.PortIn(Gc), c.moves ? 0x06 : 0x05) << std::hex << c.ax;
+    }
+}
+
 TEST(Vga, CharacterMapSelectNamesTwoMaps)
 {
     struct Case {
