@@ -290,6 +290,35 @@ TEST(Vga, FontInformationPointsIntoTheVideoRom)
     }
 }
 
+// The VGA answers the EGA information and display combination calls, in
+// colour and in monochrome; CGA and MDA BIOSes know neither, and leave the
+// registers as they were.
+TEST(Vga, TheBiosSaysWhichAdapterItIs)
+{
+    struct Case {
+        emu::Adapter adapter;
+        uint8_t mode;
+        uint16_t egaBx, combinationAl, combinationBx;
+    } cases[] = {
+        {emu::Adapter::Vga, 3, 0x0003, 0x1A, 0x0008}, {emu::Adapter::Vga, 7, 0x0103, 0x1A, 0x0007},
+        {emu::Adapter::Cga, 3, 0xFF10, 0x00, 0xFFFF}, {emu::Adapter::Mda, 7, 0xFF10, 0x00, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        emu::MachineConfig config;
+        config.adapter = c.adapter;
+        config.videoMode = c.mode;
+        Machine m;
+        m.Reset(config);
+        std::string what = "adapter " + std::to_string(int(c.adapter)) + " mode " + std::to_string(c.mode);
+        Regs r = Video(m, 0x1200, 0xFF10, 0xFFFF);
+        EXPECT_EQ(r.bx, c.egaBx) << what;
+        EXPECT_EQ(r.cx, c.egaBx == 0xFF10 ? 0xFFFF : 0x0009) << what;
+        r = Video(m, 0x1A00, 0xFFFF);
+        EXPECT_EQ(r.al, c.combinationAl) << what;
+        EXPECT_EQ(r.bx, c.combinationBx) << what;
+    }
+}
+
 TEST(Dos, CodePageFromDos330)
 {
     struct Case {
