@@ -49,7 +49,8 @@ void Machine::LoadRomFont(int height, int map) { LoadFont(RomFont(height), 0, 25
 void Machine::SetCharHeight(int height)
 {
     if (height <= 0 || height > int(FontSlot)) return;
-    int scanLines = (Bda8(bda::VideoMode) & 0x7F) == 7 ? 350 : 400;
+    bool ega = config_.adapter == Adapter::Ega;
+    int scanLines = ega || (Bda8(bda::VideoMode) & 0x7F) == 7 ? 350 : 400;
     int rows = scanLines / height;
     SetBda8(bda::RowsMinusOne, uint8_t(rows - 1));
     SetBda16(bda::CharHeight, uint16_t(height));
@@ -67,6 +68,9 @@ void Machine::Int10Font(Regs& r)
         vga_.seqIndex = 0x04;
         vga_.gcIndex = 0x06;
     }
+    // The EGA has no font of 16 lines: no 04h, 14h, nor its pointers.
+    bool ega = config_.adapter == Adapter::Ega;
+    if (ega && ((r.al & 0xEF) == 0x04 || (r.al == 0x30 && r.bh >= 0x06))) return;
     switch (r.al) {
     case 0x00: case 0x10: {   // the caller's font: ES:BP, CX glyphs from code DX, BH bytes each, into map BL
         std::vector<uint8_t> glyphs(size_t(r.cx) * r.bh);

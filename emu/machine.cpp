@@ -22,7 +22,7 @@ void Machine::LoadRom()
 {
     size_t size = size_t(emu_rom_image_end - emu_rom_image);
     std::copy(emu_rom_image, emu_rom_image + size, memory_.begin() + Linear(ROM_SEGMENT, 0));
-    if (config_.adapter == Adapter::Vga) CopyVideoRom();
+    if (config_.HasFont()) CopyVideoRom();
     for (uint32_t v = 0; v < 256; ++v) {
         Write16(v * 4, Read16(Linear(ROM_SEGMENT, uint16_t(v * 2))));
         Write16(v * 4 + 2, ROM_SEGMENT);
@@ -146,7 +146,7 @@ uint8_t Machine::PortIn(uint16_t port)
     case 0x64:   // keyboard controller status: bit 0 output buffer full
         return kbcFull_ ? 0x1D : 0x1C;
     case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF:   // the VGA's sequencer and graphics controller
-        return config_.adapter == Adapter::Vga ? VgaIn(port) : 0xFF;
+        return config_.adapter == Adapter::Vga ? VgaIn(port) : 0xFF;   // the EGA's cannot be read
     default: return 0xFF;   // an open bus
     }
 }
@@ -161,7 +161,7 @@ void Machine::PortOut(uint16_t port, uint8_t v)
         SpeakerUpdate();
         break;
     case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF:
-        if (config_.adapter == Adapter::Vga) VgaOut(port, v);
+        if (config_.HasFont()) VgaOut(port, v);
         break;
     default: break;
     }

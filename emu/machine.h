@@ -66,7 +66,8 @@ enum class MouseKind : uint8_t {
 };
 
 enum class Adapter : uint8_t {
-    Vga,       // knows interrupt 10h functions 12h and 1Ah, keeps the row count
+    Vga,       // knows interrupt 10h functions 11h, 12h and 1Ah, keeps the row count; its registers read back
+    Ega,       // knows 11h (fonts of 14 and 8 lines) and 12h, not 1Ah; 350 scan lines; its registers are write-only
     Cga,       // colour, none of that
     Mda,       // monochrome, none of that
 };
@@ -110,6 +111,8 @@ struct FontWindowStats {
 };
 
 struct MachineConfig {
+    // An EGA or VGA: a character generator with a loadable font.
+    bool HasFont() const { return adapter == Adapter::Vga || adapter == Adapter::Ega; }
     uint8_t dosMajor = 5, dosMinor = 0;
     uint8_t videoMode = 3;
     Adapter adapter = Adapter::Vga;

@@ -35,6 +35,7 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             if (ok) config.machine.videoMode = uint8_t(mode);
         } else if (key == "adapter") {
             if (value == "vga") config.machine.adapter = Adapter::Vga;
+            else if (value == "ega") config.machine.adapter = Adapter::Ega;
             else if (value == "cga") config.machine.adapter = Adapter::Cga;
             else if (value == "mda") config.machine.adapter = Adapter::Mda;
             else ok = false;
@@ -114,14 +115,19 @@ bool PcTarget::MoveMouse(int row, int col, std::string& error)
 bool PcTarget::Font(scenario::FontImage& out, std::string& why)
 {
     const Machine& m = pc_->GetMachine();
-    if (m.Config().adapter != Adapter::Vga) {
-        why = "this emulated PC has no VGA: no character generator to read";
+    if (!m.Config().HasFont()) {
+        why = "this emulated PC has no EGA or VGA: no character generator to read";
         return false;
     }
     out.plane2 = m.Plane2Copy();
     out.height = m.Bda8(bda::CharHeight);
     out.mapA = m.CharMapA();
     out.mapB = m.CharMapB();
+    const VgaRegisters& v = m.Vga();
+    out.sequencer.assign(v.seq, v.seq + 5);
+    out.graphics.assign(v.gc, v.gc + 9);
+    out.seqIndex = v.seqIndex;
+    out.gcIndex = v.gcIndex;
     out.windowOpen = m.FontWindowOpen();
     out.opens = m.FontWindowUse().opens;
     out.interruptsWhileOpen = m.FontWindowUse().interrupts;

@@ -3,7 +3,7 @@
 // Machine settings it knows (the scenario's first step):
 //   dos=2.11|3.00|3.30|5.00|10.00   (any major.minor)   the DOS version
 //   video=0|1|2|3|7|4|6|12|13                           the video mode at start (hex for 12, 13)
-//   adapter=vga|cga|mda                                 what the video BIOS knows
+//   adapter=vga|ega|cga|mda                             what the video BIOS knows
 //   mouse=yes|no|silent                                 a driver; none (vector 0:0); an IRET
 //   keyboard=101|84                                     the enhanced-keyboard bit at 0040:0096
 //   disk=idle|busy|N                                    ticks each interrupt 13h call takes (busy: 18)

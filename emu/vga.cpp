@@ -1,5 +1,7 @@
 // The VGA's sequencer and graphics controller, and plane 2, where the
-// character generator keeps the font in text mode.
+// character generator keeps the font in text mode. The EGA has the same
+// registers and planes, but its registers cannot be read: a program there
+// writes the text-mode values back.
 //
 // In text mode the text cells (planes 0 and 1) stay where this machine has
 // always kept them, in its memory at B800h (B000h monochrome); plane 2 is
@@ -91,7 +93,7 @@ void Machine::VgaOut(uint16_t port, uint8_t v)
 void Machine::UpdateFontWindow()
 {
     uint8_t misc = vga_.gc[6];
-    bool open = config_.adapter == Adapter::Vga && !(misc & 0x01) && (misc & 0x0C) <= 0x04 && (vga_.seq[4] & 0x04);
+    bool open = config_.HasFont() && !(misc & 0x01) && (misc & 0x0C) <= 0x04 && (vga_.seq[4] & 0x04);
     if (open == fontWindowOpen_) return;
     uint8_t* window = memory_.data() + FontWindowBase;
     if (open) {

@@ -188,7 +188,7 @@ private:
         case StepKind::FontSave: {
             FontImage f;
             if (!t_.Font(f, why)) return false;
-            fonts_[st.text] = f.plane2;
+            fonts_[st.text] = f;
             return true;
         }
         case StepKind::FontSame:
@@ -221,8 +221,8 @@ private:
         }
         FontImage f;
         if (!t_.Font(f, why)) return false;
-        const std::vector<uint8_t>& was = it->second;
-        if (f.plane2 == was) return true;
+        const std::vector<uint8_t>& was = it->second.plane2;
+        if (f.plane2 == was) return RegistersSame(it->second, f, why);
         size_t slots = 0, first = was.size(), lastSlot = was.size();
         for (size_t at = 0; at < was.size() && at < f.plane2.size(); ++at) {
             if (f.plane2[at] == was[at]) continue;
@@ -233,6 +233,29 @@ private:
         why = "plane 2 differs from \"" + st.text + "\" in " + std::to_string(slots) + " glyph slots; first at "
               + PlaneOffsetName(first) + ": " + Hex2(f.plane2[first]) + ", was " + Hex2(was[first]);
         return false;
+    }
+
+    // The registers as saved: the first that differs.
+    static bool RegistersSame(const FontImage& was, const FontImage& now, std::string& why)
+    {
+        struct Part {
+            const char* name;
+            const std::vector<uint8_t>& was;
+            const std::vector<uint8_t>& now;
+        } parts[] = {{"sequencer", was.sequencer, now.sequencer}, {"graphics controller", was.graphics, now.graphics}};
+        for (const Part& p : parts)
+            for (size_t i = 0; i < p.was.size() && i < p.now.size(); ++i)
+                if (p.was[i] != p.now[i]) {
+                    why = std::string("plane 2 is the same, but the ") + p.name + "'s register " + Hex2(int(i)) + "h is "
+                          + Hex2(p.now[i]) + "h, was " + Hex2(p.was[i]) + "h";
+                    return false;
+                }
+        if (was.seqIndex != now.seqIndex || was.gcIndex != now.gcIndex) {
+            why = "plane 2 and the registers are the same, but the index registers are " + Hex2(now.seqIndex) + "h and "
+                  + Hex2(now.gcIndex) + "h, were " + Hex2(was.seqIndex) + "h and " + Hex2(was.gcIndex) + "h";
+            return false;
+        }
+        return true;
     }
 
     // The glyphs of codes a..b in the maps the screen uses (or map `value`)
@@ -317,7 +340,7 @@ private:
     std::string& log_;
     bool verbose_;
     std::map<std::string, ScreenImage> saved_;
-    std::map<std::string, std::vector<uint8_t>> fonts_;
+    std::map<std::string, FontImage> fonts_;
     std::vector<ToneRecord> heard_;
 };
 } // namespace

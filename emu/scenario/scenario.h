@@ -20,8 +20,9 @@
 //   contains "ORBISTRAND"                that text somewhere on the screen
 //   save before / same before            remember the screen and cursor / compare with it
 //   dump                                 print the decoded screen
-//   font save before / font same before  remember the VGA's plane 2 (every font map) / compare
-//                                        it with that, byte for byte
+//   font save before / font same before  remember the VGA's plane 2 (every font map) and its
+//                                        registers (sequencer 00h-04h, graphics controller
+//                                        00h-08h, both indexes) / compare them, byte for byte
 //   font closed                          plane 2 is not behind A000h now, and no hardware
 //                                        interrupt came while it was
 //   glyphs 80-AF cp866                   the glyphs of these codes (hex; one code or FROM-TO) in

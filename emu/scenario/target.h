@@ -28,6 +28,11 @@ struct FontImage {
     std::vector<uint8_t> plane2;
     int height = 16;
     int mapA = 0, mapB = 0;
+    // The registers that reach the font, as the card holds them (an EGA's
+    // too, which no program can read): the sequencer's 00h-04h and the
+    // graphics controller's 00h-08h, then both index registers.
+    std::vector<uint8_t> sequencer, graphics;
+    uint8_t seqIndex = 0, gcIndex = 0;
     bool windowOpen = false;
     uint32_t opens = 0, interruptsWhileOpen = 0;
     uint64_t longestClocks = 0;

@@ -157,9 +157,36 @@ TEST(ScenarioRunner, FontSameFindsOneChangedByte)
         void Ticks(int) override { font.plane2[0x2000 + 0x9A * 32 + 5] ^= 0x10; }
     } changing;
     changing.Load("cp437", 0);
+    log.clear();
     EXPECT_FALSE(RunScenario(s, changing, log));
     EXPECT_NE(log.find("plane 2 differs from \"a\" in 1 glyph slots; first at map 4 code 9Ah row 5: 10, was 00"),
               std::string::npos) << log;
+    // The same plane with a register, or an index register, not put back.
+    class Registers : public FontTarget {
+    public:
+        explicit Registers(bool index) : index_(index)
+        {
+            font.sequencer = {0x03, 0x00, 0x03, 0x00, 0x03};
+            font.graphics = {0, 0, 0, 0, 0, 0x10, 0x0E, 0, 0xFF};
+            font.seqIndex = 0x01;
+            font.gcIndex = 0x08;
+        }
+        void Ticks(int) override
+        {
+            if (index_) font.gcIndex = 0x06;
+            else font.sequencer[4] = 0x07;
+        }
+
+    private:
+        bool index_;
+    };
+    Registers memoryMode(false), gcIndex(true);
+    log.clear();
+    EXPECT_FALSE(RunScenario(s, memoryMode, log));
+    EXPECT_NE(log.find("plane 2 is the same, but the sequencer's register 04h is 07h, was 03h"), std::string::npos) << log;
+    log.clear();
+    EXPECT_FALSE(RunScenario(s, gcIndex, log));
+    EXPECT_NE(log.find("the index registers are 01h and 06h, were 01h and 08h"), std::string::npos) << log;
     // Nothing saved under the name, and a machine without a VGA to show.
     EXPECT_FALSE(RunText(t, "font same b\n", log));
     EXPECT_NE(log.find("no font saved as \"b\""), std::string::npos) << log;

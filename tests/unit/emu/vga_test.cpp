@@ -187,6 +187,34 @@ TEST(Vga, FontLoadsFillTheirMapAndSetTheRows)
     }
 }
 
+// The EGA: the same planes and font access, but registers that read FFh,
+// 350 scan lines of 14-line characters, and no font of 16 lines.
+TEST(Vga, TheEgaHasTheFontButWriteOnlyRegisters)
+{
+    emu::MachineConfig config;
+    config.adapter = emu::Adapter::Ega;
+    Machine m;
+    m.Reset(config);
+    auto rom14 = Table("cp437-14.bin"), rom8 = Table("cp437-8.bin");
+    EXPECT_EQ(m.Bda8(emu::bda::CharHeight), 14);
+    EXPECT_EQ(Glyph(m, 0, 0x41, 14), TableGlyph(rom14, 0x41, 14));
+    EXPECT_EQ(m.PortIn(Seq), 0xFF);
+    EXPECT_EQ(Get(m, Gc, 6), 0xFF);
+    OpenFont(m);
+    EXPECT_TRUE(m.FontWindowOpen());
+    CloseFont(m);
+    EXPECT_FALSE(m.FontWindowOpen());
+    auto before = m.Plane2Copy();
+    Video(m, 0x1114);   // nothing: no 8 x 16 font
+    EXPECT_EQ(m.Plane2Copy(), before);
+    EXPECT_EQ(m.Bda8(emu::bda::CharHeight), 14);
+    EXPECT_EQ(Video(m, 0x1130, 0x0600).cx, 0);
+    Video(m, 0x1112);
+    EXPECT_EQ(m.Bda8(emu::bda::RowsMinusOne), 42);   // 350 scan lines of 8
+    EXPECT_EQ(Glyph(m, 0, 0x41, 8), TableGlyph(rom8, 0x41, 8));
+    EXPECT_EQ(Video(m, 0x1130, 0x0200).cx, 8);
+}
+
 TEST(Vga, FiftyRowsScrollAtTheLastRow)
 {
     Machine m;
@@ -301,6 +329,7 @@ TEST(Vga, TheBiosSaysWhichAdapterItIs)
         uint16_t egaBx, combinationAl, combinationBx;
     } cases[] = {
         {emu::Adapter::Vga, 3, 0x0003, 0x1A, 0x0008}, {emu::Adapter::Vga, 7, 0x0103, 0x1A, 0x0007},
+        {emu::Adapter::Ega, 3, 0x0003, 0x00, 0xFFFF}, {emu::Adapter::Ega, 7, 0x0103, 0x00, 0xFFFF},
         {emu::Adapter::Cga, 3, 0xFF10, 0x00, 0xFFFF}, {emu::Adapter::Mda, 7, 0xFF10, 0x00, 0xFFFF},
     };
     for (const Case& c : cases) {
