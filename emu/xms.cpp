@@ -67,7 +67,8 @@ void Machine::XmsCall(Regs& r)
             else r.ax = 1, r.bx = seg, r.dx = want;
             return;
         }
-        if (config_.upperParagraphs == 0 || want == 0) return Refuse(r, ErrNoUmb);
+        if (config_.upper == UpperMemory::None || config_.upperParagraphs == 0 || want == 0)
+            return Refuse(r, ErrNoUmb);
         // First fit in the gaps between the blocks handed out, in address order.
         std::sort(xmsUpperBlocks_.begin(), xmsUpperBlocks_.end());
         uint32_t at = UpperMemorySegment, end = uint32_t(UpperMemorySegment) + config_.upperParagraphs;

@@ -227,6 +227,18 @@ TEST(Xms, MoveBetweenConventionalMemoryAndBlocks)
     }
 }
 
+// A driver without upper memory (XMS and DOS=HIGH alone) has no upper
+// memory blocks to give, whatever the size of upper memory set.
+TEST(Xms, NoUpperBlocksWithoutUpperMemory)
+{
+    Machine m;
+    Boot(m, true);
+    Regs r = Xms(m, 0x10, 0x100);
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_EQ(r.bl, 0xB1);
+    EXPECT_TRUE(m.XmsUpperBlocks().empty());
+}
+
 // The entry starts with a short jump over three NOPs, and a program that
 // hooks it there with a far jump (and goes on at the entry's sixth byte)
 // sees each call first; the driver still answers.
