@@ -3,7 +3,9 @@
 // (and each way the machine leaves out), the read-backs, interrupt 15h
 // AH=88h and the VDISK marks.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
+#include "emu/cpu_store_path.h"
 #include "emu/machine.h"
 #include "emu/pc.h"
 #include "emu/rom/traps.h"
@@ -101,6 +103,35 @@ TEST(A20Gate, HmaKeepsItsBytesAndCodeAcrossOffAndOn)
     EXPECT_EQ(guest::Word(pc, 0x204), 0xEFB8);             // the HMA's bytes again
     EXPECT_EQ(guest::Word(pc, 0x206), 0xBEEF);
     EXPECT_EQ(m.Hma()[0x0FF0], 0xB8);
+}
+
+// The HMA mapped again at each switch keeps stores on libunicorn's fast
+// path (cpu_store_path.cpp), also after code has run in the HMA: a
+// resident program that switches A20 at every pop-up must not slow the PC.
+TEST(A20Gate, StoresStayOnTheFastPathAfterSwitches)
+{
+    if (!emu::store_path::Enabled()) GTEST_SKIP() << "stores take libunicorn's own path with this version";
+    emu::Pc pc(Config(false));
+    ASSERT_TRUE(pc.Boot());
+    const Code callHma = {
+        0xB8, 0xFF, 0xFF, 0x8E, 0xC0,                   // mov ax,0FFFFh; mov es,ax
+        0x26, 0xC6, 0x06, 0x00, 0x10, 0xCB,             // FFFF:1000: retf
+        0xC7, 0x06, 0x10, 0x02, 0x00, 0x10,             // mov word [0210h],1000h
+        0xC7, 0x06, 0x12, 0x02, 0xFF, 0xFF,             // mov word [0212h],0FFFFh
+        0xFF, 0x1E, 0x10, 0x02,                         // call far [0210h]
+    };
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(guest::Run(pc, Port92On + callHma + Port92Off)) << pc.Diagnostics();
+    uint64_t before = pc.GetCpu().SlowStores();
+    const Code stores = {0xBA, 0x1E, 0x00,    // mov dx,30
+                         0x31, 0xC9,          // xor cx,cx
+                         0xA3, 0x00, 0x20,    // mov [2000h],ax (a page without code)
+                         0xE2, 0xFB,          // loop: 65536 stores
+                         0x4A, 0x75, 0xF6};   // dec dx; jnz
+    ASSERT_TRUE(guest::Run(pc, stores, 200)) << pc.Diagnostics();
+    uint64_t slow = pc.GetCpu().SlowStores() - before;
+    std::printf("stores on the slow path: %llu of 1,966,080 after A20 switched 6 times\n", (unsigned long long)slow);
+    EXPECT_LT(slow, 20000u);
 }
 
 // What each way reads back: port 92h's bit 1, the output port from D0h,

@@ -1,7 +1,8 @@
 // Small stretches of machine code run on a booted emulated PC, for tests
 // of the machine's own hardware: written at GuestSegment:0100 (CS, DS, ES
 // and SS all that segment, interrupts on) and run until the code reaches
-// its end, a jump to itself that RunGuest appends.
+// its end, a jump to itself that Run appends. The prompt does not come
+// back after it: a test runs its programs before.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@ constexpr uint16_t Start = 0x0100;
 
 inline uint16_t Word(emu::Pc& pc, uint16_t offset) { return pc.GetMachine().Read16(emu::Linear(Segment, offset)); }
 
-inline bool Run(emu::Pc& pc, std::vector<uint8_t> code)
+inline bool Run(emu::Pc& pc, std::vector<uint8_t> code, int maxTicks = 20)
 {
     code.push_back(0xEB);   // jmp $
     code.push_back(0xFE);
@@ -28,7 +29,7 @@ inline bool Run(emu::Pc& pc, std::vector<uint8_t> code)
     cpu.SetRegs(r);
     cpu.SetFrame(emu::CpuFrame{Segment, Start, Segment, 0xFFFE});
     uint16_t end = uint16_t(Start + code.size() - 2);
-    auto stop = cpu.RunUntil(m.Clock() + 20 * 65536, [&] {
+    auto stop = cpu.RunUntil(m.Clock() + uint64_t(maxTicks) * 65536, [&] {
         emu::CpuFrame f = cpu.GetFrame();
         return f.cs == Segment && f.ip == end;
     });
