@@ -16,6 +16,10 @@ constexpr uint16_t RomVdiskDevice = 0x20E;   // the ROM's word: its VDISK driver
 constexpr uint16_t VdiskSignature = 0x12;    // "VDISK" in the driver's segment
 constexpr uint16_t VdiskVector19 = 0x20;     // the driver's interrupt 19h entry
 constexpr uint32_t VdiskAtOneMiB = 0x13;     // "VDISK" in the boot record at 1 MiB
+// DOS=HIGH: DOS's code and buffers from the HMA's start, about as much as
+// MS-DOS 5 keeps there; bytes of their own, so that a write over them shows.
+constexpr uint32_t DosHmaBytes = 0xB000;
+uint8_t DosHmaByte(uint32_t i) { return uint8_t(i * 7 + (i >> 8) + 0x90); }
 } // namespace
 
 void Machine::ResetExtendedMemory()
@@ -26,6 +30,8 @@ void Machine::ResetExtendedMemory()
     globalA20_ = hmaTaken_;   // DOS in the HMA keeps A20 on
     localA20_ = 0;
     a20Fast_ = a20Kbc_ = false;
+    if (hmaTaken_)
+        for (uint32_t i = 0; i < DosHmaBytes; ++i) hma_[i] = DosHmaByte(i);
     bool on = config_.a20 || hmaTaken_;
     if (on) SetA20(true);
     if (a20Changed) a20Changed(a20ChangedCtx);
@@ -35,6 +41,14 @@ void Machine::ResetExtendedMemory()
         Write16(0x19 * 4, VdiskVector19);
         Write16(0x19 * 4 + 2, uint16_t(ROM_SEGMENT + header / 16));
     }
+}
+
+bool Machine::HmaAsDosLeftIt() const
+{
+    if (!XmsPresent() || !config_.dosHigh) return true;
+    for (uint32_t i = 0; i < DosHmaBytes; ++i)
+        if (hma_[i] != DosHmaByte(i)) return false;
+    return true;
 }
 
 // Interrupt 15h AH=88h: the KiB above 1 MiB. The XMS driver takes all of it

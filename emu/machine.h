@@ -306,6 +306,9 @@ public:
     static constexpr int XmsHandles = 32;
     const ExtendedBlock& XmsBlock(uint16_t handle) const { return xmsBlocks_[handle - 1]; }
     bool HmaTaken() const { return hmaTaken_; }
+    // With DOS=HIGH: DOS's part of the HMA (its first 44 KiB) holds what DOS
+    // put there at boot; a program that wrote over it would have broken DOS.
+    bool HmaAsDosLeftIt() const;
     int LocalA20Count() const { return localA20_; }
 
     void Teletype(uint8_t c);   // interrupt 10h function 0Eh

@@ -55,6 +55,10 @@ TEST(Xms, HmaHasOneOwner)
         Boot(m, c.dosHigh);
         EXPECT_EQ(Xms(m, 0x00).dx, 1);   // the HMA exists either way
         EXPECT_EQ(m.A20(), c.dosHigh);   // DOS in the HMA keeps A20 on
+        EXPECT_TRUE(m.HmaAsDosLeftIt());
+        m.Hma()[0x1234] ^= 1;            // a program writes where DOS lives, if it does
+        EXPECT_EQ(m.HmaAsDosLeftIt(), !c.dosHigh);
+        m.Hma()[0x1234] ^= 1;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(testing::Message() << "function " << int(s.function));
             Regs r = Xms(m, s.function, 0xFFFF);
