@@ -45,7 +45,7 @@ Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPer
     m_.a20Changed = [](void* self) {
         Cpu& c = *static_cast<Cpu*>(self);
         c.a20Changed_ = true;
-        if (c.running_) c.limit_ = c.count_;   // the rest of this block runs as mapped; the next one sees the change
+        if (c.running_) c.MapAboveOneMiB();   // otherwise before the next stretch
     };
     m_.a20ChangedCtx = this;
     uc_hook h;
@@ -218,10 +218,10 @@ void Cpu::SetFault(const std::string& why)
 
 // The A20 gate: with A20 on, the 64 KiB above 1 MiB are the HMA; off, the
 // address line 20 is held low and they are the first 64 KiB once more.
-// libunicorn cannot change a mapping while it runs, so a change waits for
-// the end of the stretch of execution, which a switch ends (through the BIOS
-// or the XMS driver at its trap, through a port at the end of the block
-// with the OUT). Translations made through the old mapping are dropped.
+// Mapped again at once, from the port's or the trap's hook, so that the
+// instruction after the OUT sees the new state (libunicorn flushes its TLB
+// on the unmap; the block running goes on, its loads find the new
+// mapping). Translations made through the old mapping are dropped.
 void Cpu::MapAboveOneMiB()
 {
     a20Changed_ = false;

@@ -19,6 +19,7 @@ using guest::operator+;
 using Code = std::vector<uint8_t>;
 
 const Code Port92On = {0xE4, 0x92, 0x0C, 0x02, 0xE6, 0x92, 0xEB, 0x00};    // in al,92h; or al,2; out 92h,al; jmp $+2
+const Code Port92OnAtOnce = {0xE4, 0x92, 0x0C, 0x02, 0xE6, 0x92};            // the next instruction reads
 const Code Port92Off = {0xE4, 0x92, 0x24, 0xFD, 0xE6, 0x92, 0xEB, 0x00};   // ... and al,0FDh ...
 const Code KbcOn = {0xB0, 0xD1, 0xE6, 0x64, 0xB0, 0xDF, 0xE6, 0x60, 0xEB, 0x00};    // D1h to 64h, DFh to 60h
 const Code KbcOff = {0xB0, 0xD1, 0xE6, 0x64, 0xB0, 0xDD, 0xE6, 0x60, 0xEB, 0x00};   // D1h to 64h, DDh to 60h
@@ -52,6 +53,9 @@ TEST(A20Gate, WrapFollowsEachWayOfSwitching)
         {"off at power-on, nothing switched", false, emu::A20AllWays, {}, false},
         {"on at power-on, nothing switched", true, emu::A20AllWays, {}, true},
         {"port 92h on", false, emu::A20AllWays, Port92On, true},
+        {"port 92h on, read by the next instruction", false, emu::A20AllWays, Port92OnAtOnce, true},
+        {"keyboard controller on, read by the next instruction", false, emu::A20AllWays,
+         Code(KbcOn.begin(), KbcOn.end() - 2), true},
         {"port 92h off", true, emu::A20AllWays, Port92Off, false},
         {"keyboard controller on", false, emu::A20AllWays, KbcOn, true},
         {"keyboard controller off", true, A20Kbc | A20Bios, KbcOff, false},
