@@ -291,6 +291,18 @@ public:
     void (*a20Changed)(void*) = nullptr;
     void* a20ChangedCtx = nullptr;
     uint8_t* Hma() { return hma_.data(); }
+    // A byte at a real-mode linear address (up to FFFF:FFFF) as the CPU
+    // reaches it: from 1 MiB on the HMA while A20 is on, the first 64 KiB
+    // again while it is off. The host build's far access goes through here.
+    uint8_t GatedRead8(uint32_t linear) const
+    {
+        return linear >= MemorySize && A20() ? hma_[(linear - MemorySize) & (HmaSize - 1)] : Read8(linear);
+    }
+    void GatedWrite8(uint32_t linear, uint8_t v)
+    {
+        if (linear >= MemorySize && A20()) hma_[(linear - MemorySize) & (HmaSize - 1)] = v;
+        else Write8(linear, v);
+    }
     // A byte of memory at a physical address below 1 MiB + 64 KiB, as the
     // XMS driver reaches it with A20 on.
     uint8_t ReadPhysical(uint32_t address) const;
