@@ -365,6 +365,7 @@ void HmaFree(emu::MachineConfig& c)   // emu:hma
 {
     c.extendedFree = true;
     c.a20 = false;
+    c.a20Ways = emu::A20Port92 | emu::A20Kbc;
 }
 void XmsHigh(emu::MachineConfig& c) { c.xms = true; }   // emu:xms_high
 void XmsSmallUpper(emu::MachineConfig& c)                // emu:xms_umb
@@ -384,7 +385,7 @@ constexpr Placement Placements[] = {
     {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
      4, Kept::None},
-    {"no XMS driver, extended memory free, A20 off: tier 4", emu::EmsKind::None, emu::UpperMemory::None,
+    {"no XMS driver, extended memory free, A20 off, no BIOS way: tier 4", emu::EmsKind::None, emu::UpperMemory::None,
      "ORBISTRAND", 0, Kept::All, HmaFree},
     {"XMS and DOS=HIGH alone: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
      XmsHigh},
