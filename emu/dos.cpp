@@ -276,6 +276,13 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         if (major_ >= 3) r.bx = psp_;
         else r.al = 0;
         break;
+    case 0x66:              // code page: AL 01h gets the active (BX) and the boot one (DX)
+        if (r.al == 0x01 && codePage_ && (major_ << 8 | minor_) >= 0x031E) {
+            r.bx = r.dx = codePage_;
+            break;
+        }
+        r.al = 0;
+        break;
     default:                // a function this DOS does not have
         r.al = 0;
         break;

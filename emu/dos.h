@@ -53,6 +53,9 @@ public:
     void Reset(uint8_t major, uint8_t minor);
     uint8_t Major() const { return major_; }
     uint8_t Minor() const { return minor_; }
+    // The active code page function 66h AL=01h answers (DOS 3.30 and
+    // later); 0: the function is missing, as before 3.30.
+    void SetCodePage(uint16_t page) { codePage_ = page; }
 
     // Interrupt 21h. `frame` carries the CPU's code and stack pointers for
     // the functions that end a program; without it they only record.
@@ -200,6 +203,7 @@ private:
 
     Machine& m_;
     uint8_t major_ = 5, minor_ = 0;
+    uint16_t codePage_ = 0;
     uint16_t inDosOffset_ = 0, critOffset_ = 0;
     uint16_t psp_ = 0;
     uint16_t upperStart_ = 0, upperParagraphs_ = 0;

@@ -85,6 +85,7 @@ void Machine::Reset(const MachineConfig& config)
     SetBda8(bda::KeyboardFlags3, config.enhancedKeyboard ? 0x10 : 0x00);
     SetVideoMode(config.videoMode);
     dos_.Reset(config.dosMajor, config.dosMinor);
+    dos_.SetCodePage(config.codePage);
     xmsUpperBlocks_.clear();
     // With an EMS driver, upper memory ends where its page frame begins.
     if (config_.ems != EmsKind::None && config_.upperParagraphs > EmsFrameSegment - UpperMemorySegment)

@@ -82,6 +82,9 @@ constexpr uint16_t UpperMemorySegment = 0xD000;
 
 struct MachineConfig {
     uint8_t dosMajor = 5, dosMinor = 0;
+    // What DOS answers to 6601h as its code page; 0: no answer (the
+    // function missing, and ORBISTRAND's texts as under 866).
+    uint16_t codePage = 0;
     uint8_t videoMode = 3;
     Adapter adapter = Adapter::Vga;
     MouseKind mouse = MouseKind::Present;

@@ -28,6 +28,10 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
                 config.machine.dosMajor = uint8_t(major);
                 config.machine.dosMinor = uint8_t(minor);
             }
+        } else if (key == "codepage") {   // the answer to 6601h, or none
+            int page = 0;
+            ok = value == "none" || (ParseNumber(value, 10, page) && page >= 1 && page <= 0xFFFF);
+            config.machine.codePage = uint16_t(page);
         } else if (key == "video") {
             int mode;
             ok = ParseNumber(value, 16, mode) && (mode <= 7 || mode == 0x12 || mode == 0x13) && mode != 5;

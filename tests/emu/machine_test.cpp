@@ -158,6 +158,34 @@ TEST(Machine, DosVersionsAndTheirCriticalErrorFlag)
     }
 }
 
+// Function 66h AL=01h: the code page set up, from DOS 3.30 on; before it,
+// or without one, the function is missing: AL 0 and BX as it was.
+TEST(Machine, CodePageAnswer)
+{
+    const struct {
+        uint8_t major, minor;
+        uint16_t page;
+        bool answers;
+    } cases[] = {{5, 0, 437, true}, {3, 30, 866, true}, {3, 20, 437, false}, {5, 0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        emu::PcConfig config;
+        config.machine.dosMajor = c.major;
+        config.machine.dosMinor = c.minor;
+        config.machine.codePage = c.page;
+        Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        Regs r{};
+        r.ax = 0x6601;
+        r.bx = 0x1234;
+        pc.GetMachine().Interrupt(0x21, r);
+        EXPECT_EQ(r.flags & FlagCarry, 0);
+        EXPECT_EQ(r.bx, c.answers ? c.page : 0x1234);
+        if (c.answers) EXPECT_EQ(r.dx, c.page);
+        else EXPECT_EQ(r.al, 0);
+    }
+}
+
 // An open on drive A: without its diskette: while the prompt's handler
 // waits for the answer, DOS's critical-error flag is set and InDOS is 1
 // (raised by the open, lowered for interrupt 24h, raised again by the
