@@ -51,6 +51,7 @@ void Machine::SetVideoMode(uint8_t mode)
 {
     pointer_.drawn = false;   // the new mode's screen is blank: nothing to write back
     ModeInfo m = InfoOf(mode);
+    if (config_.adapter == Adapter::Vga) VgaModeRegisters(mode);
     SetBda8(bda::VideoMode, mode);
     SetBda16(bda::ScreenColumns, m.columns);
     SetBda16(bda::PageSize, IsText(mode) ? uint16_t(m.columns == 80 ? 4096 : 2048) : uint16_t(0x4000));
@@ -68,6 +69,7 @@ void Machine::SetVideoMode(uint8_t mode)
         for (uint32_t a = 0; a < 0x10000; ++a) Write8(Linear(m.segment, 0) + a, 0);
         return;
     }
+    if (ega) LoadRomFont(mode == 7 ? 14 : 16, 0);
     for (uint32_t a = 0; a < 0x8000; a += 2) {
         Write8(Linear(m.segment, 0) + a, ' ');
         Write8(Linear(m.segment, 0) + a + 1, 0x07);
@@ -177,6 +179,9 @@ void Machine::Int10(Regs& r)
     }
     case 0x0E:   // teletype output
         Teletype(r.al);
+        break;
+    case 0x11:   // VGA: the character generator (bios_font.cpp)
+        if (config_.adapter == Adapter::Vga) Int10Font(r);
         break;
     case 0x12:   // EGA/VGA: alternate select, BL 10h: the configuration
         if (config_.adapter == Adapter::Vga && r.bl == 0x10) {

@@ -53,9 +53,6 @@ public:
     void Reset(uint8_t major, uint8_t minor);
     uint8_t Major() const { return major_; }
     uint8_t Minor() const { return minor_; }
-    // The active code page function 66h AL=01h answers (DOS 3.30 and
-    // later); 0: the function is missing, as before 3.30.
-    void SetCodePage(uint16_t page) { codePage_ = page; }
 
     // Interrupt 21h. `frame` carries the CPU's code and stack pointers for
     // the functions that end a program; without it they only record.
@@ -190,6 +187,7 @@ private:
     std::vector<DosMemoryBlock> BlocksFrom(uint16_t first) const;
     uint16_t ChainEnd() const;
     void Int58(Regs& r);
+    void CodePage(Regs& r);   // 66h
     // Function 40h on a handle of the current process.
     void WriteHandle(Regs& r);
     bool IsOpenFile(uint8_t sft) const;
@@ -203,7 +201,6 @@ private:
 
     Machine& m_;
     uint8_t major_ = 5, minor_ = 0;
-    uint16_t codePage_ = 0;
     uint16_t inDosOffset_ = 0, critOffset_ = 0;
     uint16_t psp_ = 0;
     uint16_t upperStart_ = 0, upperParagraphs_ = 0;

@@ -1,5 +1,6 @@
 #include "emu/pc_target.h"
 #include <cstdlib>
+#include "emu/bda.h"
 
 namespace emu {
 
@@ -28,10 +29,6 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
                 config.machine.dosMajor = uint8_t(major);
                 config.machine.dosMinor = uint8_t(minor);
             }
-        } else if (key == "codepage") {   // the answer to 6601h, or none
-            int page = 0;
-            ok = value == "none" || (ParseNumber(value, 10, page) && page >= 1 && page <= 0xFFFF);
-            config.machine.codePage = uint16_t(page);
         } else if (key == "video") {
             int mode;
             ok = ParseNumber(value, 16, mode) && (mode <= 7 || mode == 0x12 || mode == 0x13) && mode != 5;
@@ -70,6 +67,10 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "pit") {   // the mode the BIOS left timer channel 0 in: 3 or 2 (SeaBIOS)
             ok = value == "3" || value == "2";
             if (ok) config.machine.timerMode = uint8_t(value[0] - '0');
+        } else if (key == "codepage") {   // DOS's code page (function 6601h): 866, 437, 808 ...
+            int n;
+            ok = ParseNumber(value, 10, n) && n >= 1 && n <= 0xFFFF;
+            if (ok) config.machine.codePage = uint16_t(n);
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;
@@ -84,6 +85,14 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         }
     }
     return true;
+}
+
+// Its DOS knows function 66h from 3.30 on.
+uint16_t PcTarget::CodePage() const
+{
+    if (!pc_) return 0;
+    const MachineConfig& m = pc_->Config().machine;
+    return (m.dosMajor << 8 | m.dosMinor) >= (3 << 8 | 30) ? m.codePage : 0;
 }
 
 bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& error)
@@ -107,6 +116,24 @@ bool PcTarget::MoveMouse(int row, int col, std::string& error)
     }
     pc_->MoveMouse(row, col);
     pc_->Settle();
+    return true;
+}
+
+bool PcTarget::Font(scenario::FontImage& out, std::string& why)
+{
+    const Machine& m = pc_->GetMachine();
+    if (m.Config().adapter != Adapter::Vga) {
+        why = "this emulated PC has no VGA: no character generator to read";
+        return false;
+    }
+    out.plane2 = m.Plane2Copy();
+    out.height = m.Bda8(bda::CharHeight);
+    out.mapA = m.CharMapA();
+    out.mapB = m.CharMapB();
+    out.windowOpen = m.FontWindowOpen();
+    out.opens = m.FontWindowUse().opens;
+    out.interruptsWhileOpen = m.FontWindowUse().interrupts;
+    out.longestClocks = m.FontWindowUse().longestClocks;
     return true;
 }
 

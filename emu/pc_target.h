@@ -9,6 +9,7 @@
 //   disk=idle|busy|N                                    ticks each interrupt 13h call takes (busy: 18)
 //   ipt=N                                               instructions per timer tick
 //   ems=no|yes|3.2                                      an EMS driver: none; LIM 4.0; LIM 3.2
+//   codepage=N                                          DOS's code page (6601h, DOS 3.30 on): 866 by default
 #pragma once
 #include <memory>
 #include "emu/pc.h"
@@ -35,11 +36,12 @@ public:
         return true;
     }
     scenario::ScreenImage Screen() override { return pc_->Screen(); }
-    uint16_t CodePage() const override { return pc_ ? pc_->Config().machine.codePage : 0; }
+    uint16_t CodePage() const override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override { return pc_->Diagnostics(); }
     void Type(const std::string& text) override { pc_->Type(text); }
     bool MoveMouse(int row, int col, std::string& error) override;
+    bool Font(scenario::FontImage& out, std::string& why) override;
 
     Pc& GetPc() { return *pc_; }
     bool Started() const { return pc_ != nullptr; }

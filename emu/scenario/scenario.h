@@ -22,6 +22,15 @@
 //   dump                                 print the decoded screen
 //   cp437 contains "Neizvestnyy klyuch"  a check only where DOS's code page is 437
 //   cp866 screen 3 1 "ORBISTRAND: ..."   a check only where it is 866 or 808, or DOS names none
+//   font save before / font same before  remember the VGA's plane 2 (every font map) / compare
+//                                        it with that, byte for byte
+//   font closed                          plane 2 is not behind A000h now, and no hardware
+//                                        interrupt came while it was
+//   glyphs 80-AF cp866                   the glyphs of these codes (hex; one code or FROM-TO) in
+//                                        the maps the screen uses (character map select's A and
+//                                        B) are those of build/glyphs/cp866-H.bin, H the screen's
+//                                        character height (0040:0085); cp437: the video ROM's
+//   glyphs 80 cp437 map 1                the same in font map 1 (0-7) alone
 //
 // The two prefixes give one check of the texts at the DOS prompt its two
 // forms: ORBISTRAND writes them in Latin letters under code page 437 and
@@ -53,7 +62,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, FontSave, FontSame, FontClosed, Glyphs,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -71,9 +80,9 @@ struct Step {
     int line = 0;
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
-    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name; eject: the drive letter
-    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms
-    int value = 0;        // attr: the byte
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, font save/same: the name; eject: the drive letter; glyphs: the table (cp866, cp437)
+    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms; glyphs: first and last code
+    int value = 0;        // attr: the byte; glyphs: the font map, -1 for those the screen uses
     KeyChord key;         // key
     MachineSettings machine;
     uint16_t codePage = 0;   // cp437 or cp866 before a check: 437 or 866; 0 everywhere
