@@ -6,7 +6,9 @@
 // 866 with the euro sign at FDh) or where DOS cannot tell, they are
 // written as they stand; under any other code page in Latin letters
 // (console/latin_letters.cpp), so a code page 437 screen shows words, not
-// accented letters. A file or pipe gets the same bytes as the screen: the
+// accented letters. A DOS that names no code page is older than 3.30 and
+// switches none: a Russian screen there had its Cyrillic from the adapter's
+// ROM or a screen driver, which DOS knows nothing of, so the bytes stay. A file or pipe gets the same bytes as the screen: the
 // machine that writes it is the one most likely to TYPE it.
 #include "console/console.h"
 #include "platform/platform.h"
