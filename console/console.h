@@ -140,3 +140,23 @@ void FormatReal(const Real64& value, int8_t decimals, NumberText& out);
 void StdOutWrite(const char* text, uint16_t length);
 void StdOutWrite(TextView s);
 void StdOutWriteLine();
+
+// --- the start's texts at the DOS prompt -----------------------------------------
+// Asks DOS for its active code page, once, before the first text (the .COM only).
+void ChoosePromptLetters();
+// True under a code page other than 866 and 808 that DOS named: the texts
+// at the prompt then go out in Latin letters, through StdOutWrite and
+// PromptConsoleWrite alike.
+bool PromptInLatin();
+// ConsoleWrite for the start's lines that stay on the screen (the .COM only).
+void PromptConsoleWrite(TextView s);
+// The spelling of code page 866 character `ch` on a screen of another code
+// page into `out` (1 to 4 characters; its length returned): a Cyrillic
+// letter or sign that code page 437 draws otherwise in ASCII letters, any
+// other character as it is. `next` is the character after it (0 at the
+// end), so that a capital in a word of capitals is all capitals.
+uint8_t SpellInLatin(uint8_t ch, uint8_t next, char out[4]);
+// `text` spelled so through `write`, in pieces of at most 64 characters. A
+// line that the spelling takes past 79 characters (counted from the start
+// of `text`) is broken at the blank before the word that would pass them.
+void WriteInLatin(const char* text, uint16_t length, void (*write)(const char*, uint16_t));

@@ -119,6 +119,14 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
     return true;
 }
 
+// Its DOS knows function 66h from 3.30 on.
+uint16_t PcTarget::CodePage() const
+{
+    if (!pc_) return 0;
+    const MachineConfig& m = pc_->Config().machine;
+    return (m.dosMajor << 8 | m.dosMinor) >= (3 << 8 | 30) ? m.codePage : 0;
+}
+
 bool PcTarget::Start(const scenario::MachineSettings& settings, std::string& error)
 {
     PcConfig config;

@@ -36,6 +36,7 @@ public:
         return true;
     }
     scenario::ScreenImage Screen() override { return pc_->Screen(); }
+    uint16_t CodePage() const override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override { return pc_->Diagnostics(); }
     void Type(const std::string& text) override { pc_->Type(text); }

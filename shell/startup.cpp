@@ -51,7 +51,7 @@ static inline __attribute__((always_inline)) FarPtr CurrentStackTop()
 
 INIT_CODE void StopWithMessage(TextView text)
 {
-    ConsoleWrite(text);
+    PromptConsoleWrite(text);
     ConsoleWriteLine();
     ExitProgram(1);
 }
@@ -76,6 +76,7 @@ INIT_CODE CommandLine ObeyCommandLine()
 extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
+    ChoosePromptLetters();
     const CommandLine cl = ObeyCommandLine();
     InitVariables();
     InitMouse();
@@ -84,7 +85,7 @@ extern "C" INIT_CODE int ProgramEntry()
     InitResidentManager();
 
     SetBright();
-    WriteTitleBlock(ConsoleWrite);
+    WriteTitleBlock(PromptConsoleWrite);
     SetDim();
 
     MenuSaveRef = OwnFar(MenuScreenSave);
@@ -96,7 +97,7 @@ extern "C" INIT_CODE int ProgramEntry()
     // The record's entry takes a second start's request to unload (/U).
     RegisterModule(ResidentId, OwnFar(UnloadRequestEntry));
     if (DefinePopup(cl.Key, OwnFar(reinterpret_cast<const void*>(PopUpMenu)), CurrentStackTop(), 1)) {
-        ConsoleWrite(HotKeyLine(cl.Key));
+        PromptConsoleWrite(HotKeyLine(cl.Key));
         ConsoleWriteLine();
         EnablePopups();
         // MemoryTier 0: every placement from the first; 1 to 4: /M1 to /M4.

@@ -59,6 +59,7 @@ public:
         t_.TakeTones(supported);   // start-up noises are not the scenario's
         for (size_t i = first; i < s_.steps.size(); ++i) {
             const Step& st = s_.steps[i];
+            if (!RunsUnderCodePage(st, t_.CodePage())) continue;
             std::string why;
             if (verbose_) log_ += s_.name + ":" + std::to_string(st.line) + ": " + st.source + "\n";
             if (!Do(st, why) && !(IsCheck(st.kind) && CheckAgain(st, why))) {

@@ -156,6 +156,19 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
         return "";
     }
 }
+// A leading cp437 or cp866 taken off the line into `codePage`; a message on a fault.
+std::string TakeCodePage(std::string& t, uint16_t& codePage)
+{
+    if (t.compare(0, 2, "cp") != 0 || t.size() < 3 || !isdigit(uint8_t(t[2]))) return "";
+    size_t sp = t.find_first_of(" \t");
+    std::string word = t.substr(0, sp);
+    if (word != "cp437" && word != "cp866") return "\"" + word + "\": the code page prefixes are cp437 and cp866";
+    codePage = word == "cp437" ? 437 : 866;
+    size_t next = sp == std::string::npos ? std::string::npos : t.find_first_not_of(" \t", sp);
+    t = next == std::string::npos ? "" : t.substr(next);
+    return t.empty() ? word + " needs a check after it" : "";
+}
+
 // The machines line's names; a message on a fault.
 std::string ParseMachines(const std::vector<std::string>& names, std::vector<std::string>& out)
 {
@@ -182,6 +195,15 @@ const char* const KnownMachines[17] = {
     "emu:xms_umb", "dosbox",     "dosbox:no_umb",
     "dosbox:no_ems_umb", "dosbox-x", "freedos", "freedos:xms", "freedos:ems_umb", "freedos:umb", "freedos:ems",
 };
+
+bool RunsUnderCodePage(const Step& step, uint16_t machineCodePage)
+{
+    switch (step.codePage) {
+    case 437: return machineCodePage == 437;
+    case 866: return machineCodePage == 866 || machineCodePage == 808 || machineCodePage == 0;
+    default: return true;
+    }
+}
 
 bool Scenario::RunsOn(const std::string& machine) const
 {
@@ -211,10 +233,11 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario& o
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#') continue;
-        size_t sp = t.find_first_of(" \t");
         Step st;
         st.line = lineNo;
         st.source = t;
+        std::string cpFault = TakeCodePage(t, st.codePage);
+        size_t sp = t.find_first_of(" \t");
         std::string word = t.substr(0, sp);
         // The rest of the line as written: "type" keeps its inner spaces.
         std::string rest = sp == std::string::npos ? "" : t.substr(t.find_first_not_of(" \t", sp));
@@ -232,6 +255,9 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario& o
         anyStep = true;
         if (fault.empty() && st.kind == StepKind::Machine && !out.steps.empty())
             fault = "machine must be the first step";
+        if (!cpFault.empty()) fault = cpFault;
+        if (fault.empty() && st.codePage && st.kind != StepKind::Screen && st.kind != StepKind::Contains)
+            fault = "only screen and contains take cp437 or cp866";
         if (!fault.empty()) {
             error = name + ":" + std::to_string(lineNo) + ": " + fault;
             return false;

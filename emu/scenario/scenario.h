@@ -20,6 +20,8 @@
 //   contains "ORBISTRAND"                that text somewhere on the screen
 //   save before / same before            remember the screen and cursor / compare with it
 //   dump                                 print the decoded screen
+//   cp437 contains "Neizvestnyy klyuch"  a check only where DOS's code page is 437
+//   cp866 screen 3 1 "ORBISTRAND: ..."   a check only where it is 866 or 808, or DOS names none
 //   font save before / font same before  remember the VGA's plane 2 (every font map) and its
 //                                        registers (sequencer 00h-04h, graphics controller
 //                                        00h-08h, both indexes) / compare them, byte for byte
@@ -31,6 +33,10 @@
 //                                        character height (0040:0085); cp437: the video ROM's
 //   glyphs 80 cp437 map 1                the same in font map 1 (0-7) alone
 //
+// The two prefixes give one check of the texts at the DOS prompt its two
+// forms: ORBISTRAND writes them in Latin letters under code page 437 and
+// as they stand where the screen shows code page 866. Only screen and
+// contains take them.
 // A quoted text runs from the first double quote of the line to the last.
 //
 // The machines line names where the file runs, and is the one place that
@@ -85,7 +91,12 @@ struct Step {
     int value = 0;        // attr: the byte; glyphs: the font map, -1 for those the screen uses
     KeyChord key;         // key
     MachineSettings machine;
+    uint16_t codePage = 0;   // cp437 or cp866 before a check: 437 or 866; 0 everywhere
 };
+
+// Whether `step` runs on a machine whose DOS answers `machineCodePage` to
+// INT 21h AX=6601h (0: it answers none).
+bool RunsUnderCodePage(const Step& step, uint16_t machineCodePage);
 
 // The machine names a machines line may hold.
 extern const char* const KnownMachines[17];

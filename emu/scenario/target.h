@@ -74,6 +74,9 @@ public:
     virtual bool ExitCodeIs(int code, std::string& why);
 
     virtual ScreenImage Screen() = 0;
+    // What the machine's DOS answers to INT 21h AX=6601h as the active code
+    // page; 0 when it answers none. The cp437 and cp866 checks follow it.
+    virtual uint16_t CodePage() const = 0;
     // After a check that did not hold: waits a while longer for the screen
     // to change and settles again; true when it changed, and the check is
     // made once more. A machine that judges "settled" from outside (the

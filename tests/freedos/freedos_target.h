@@ -35,6 +35,8 @@ public:
     bool ExitCodeIs(int code, std::string& why) override;
     scenario::ScreenImage Screen() override { return machine_.Screen().Image(); }
     bool SettleLonger() override;
+    // No NLSFUNC on the floppy: its kernel answers 437.
+    uint16_t CodePage() const override { return 437; }
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;
 

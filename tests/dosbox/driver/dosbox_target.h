@@ -21,6 +21,8 @@ public:
     void KeyUp(uint8_t scan, bool extended) override;
     bool ExitCodeIs(int code, std::string& why) override;
     std::string Diagnostics() override;
+    // `keyb ru 866` in the autoexec.
+    uint16_t CodePage() const override { return 866; }
     void Type(const std::string& text) override;
     bool MoveMouse(int row, int col, std::string& error) override;
 

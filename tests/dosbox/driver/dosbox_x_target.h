@@ -21,6 +21,8 @@ public:
     void KeyUp(uint8_t scan, bool extended) override;
     bool ExitCodeIs(int code, std::string& why) override;
     std::string Diagnostics() override;
+    // keyboardlayout=ru: 866 with the euro sign, as DOSBox-X reports it.
+    uint16_t CodePage() const override { return 808; }
     void Type(const std::string& text) override;
     bool MoveMouse(int row, int col, std::string& error) override;
 

@@ -27,6 +27,7 @@ public:
     void Ticks(int) override {}
     int LastExitCode() override { return 0; }
     ScreenImage Screen() override { return screen_; }
+    uint16_t CodePage() const override { return codePage_; }
     std::vector<ToneRecord> TakeTones(bool& supported) override
     {
         supported = false;
@@ -38,7 +39,9 @@ public:
         if (++waits_ == lateBy_) std::copy_n("READY", 5, screen_.chars.begin());
         return waits_ <= lateBy_;
     }
+    void ShowReady() { std::copy_n("READY", 5, screen_.chars.begin()); }
     int waits_ = 0;
+    uint16_t codePage_ = 0;
 
 private:
     int lateBy_;
@@ -71,6 +74,33 @@ TEST(ScenarioRunner, AFailedCheckIsMadeAgainWhileTheScreenChanges)
         LateTarget t(c.lateBy, c.longer);
         EXPECT_EQ(RunContains(t), c.passes);
         EXPECT_EQ(t.waits_, c.waits);
+    }
+}
+
+// A check for another code page's screen is left out; the one for this
+// machine's is made.
+TEST(ScenarioRunner, ChecksOfTheMachinesCodePageOnly)
+{
+    const struct {
+        uint16_t page;
+        const char* text;
+        bool passes;
+    } cases[] = {
+        {437, "cp437 contains \"READY\"\ncp866 contains \"ГОТОВ\"\n", true},
+        {866, "cp437 contains \"READY\"\ncp866 contains \"ГОТОВ\"\n", false},
+        {866, "cp866 contains \"READY\"\ncp437 contains \"GOTOV\"\n", true},
+        {0, "cp866 contains \"READY\"\ncp437 contains \"GOTOV\"\n", true},
+        {437, "cp866 contains \"READY\"\ncp437 contains \"GOTOV\"\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LateTarget t(0, false);
+        t.codePage_ = c.page;
+        t.ShowReady();
+        Scenario s;
+        std::string error, log;
+        ASSERT_TRUE(ParseScenario(c.text, "cp", s, error)) << error;
+        EXPECT_EQ(RunScenario(s, t, log), c.passes) << log;
     }
 }
 

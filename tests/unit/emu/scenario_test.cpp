@@ -115,6 +115,35 @@ TEST(ScenarioReader, TheMachinesLine)
     for (const char* m : KnownMachines) EXPECT_TRUE(s.RunsOn(m)) << m;
 }
 
+// cp437 and cp866 before a check: the check's form for each kind of screen.
+TEST(ScenarioReader, CodePagePrefixes)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("cp437 contains \"Neizvestnyy\"\ncp866  screen 3 1 \"x y\"\ncontains \"z\"\n", "c", s, error))
+        << error;
+    ASSERT_EQ(s.steps.size(), 3u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::Contains);
+    EXPECT_EQ(s.steps[0].text, "Neizvestnyy");
+    EXPECT_EQ(s.steps[0].codePage, 437);
+    EXPECT_EQ(s.steps[1].kind, StepKind::Screen);
+    EXPECT_EQ(s.steps[1].a, 3);
+    EXPECT_EQ(s.steps[1].text, "x y");
+    EXPECT_EQ(s.steps[1].codePage, 866);
+    EXPECT_EQ(s.steps[2].codePage, 0);
+
+    // Which steps run on a machine whose DOS answers this code page (0: none).
+    const struct {
+        uint16_t machine;
+        bool cp437, cp866;
+    } cases[] = {{437, true, false}, {866, false, true}, {808, false, true}, {0, false, true}, {850, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunsUnderCodePage(s.steps[0], c.machine), c.cp437) << c.machine;
+        EXPECT_EQ(RunsUnderCodePage(s.steps[1], c.machine), c.cp866) << c.machine;
+        EXPECT_TRUE(RunsUnderCodePage(s.steps[2], c.machine)) << c.machine;
+    }
+}
+
 TEST(ScenarioReader, DefaultsWithoutAMachineStep)
 {
     MachineSettings m;
@@ -144,6 +173,10 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
+        {"cp850 contains \"x\"\n", "f:1: \"cp850\": the code page prefixes are cp437 and cp866"},
+        {"cp437 run ORBISTRAND /?\n", "f:1: only screen and contains take cp437 or cp866"},
+        {"hotkey\ncp866\n", "f:2: cp866 needs a check after it"},
+        {"cp437 contains no quotes\n", "f:1: contains needs a quoted text"},
         {"font keep a\n", "f:1: font needs save or same and a name, or closed"},
         {"font save\n", "f:1: font needs save or same and a name, or closed"},
         {"font closed now\n", "f:1: font needs save or same and a name, or closed"},
