@@ -33,6 +33,8 @@ endif()
 # for vector loads a 386 does not have, and every padding byte stays resident.
 # The first three arguments in EAX, EDX and ECX: fewer pushes at every call
 # (the seam with assembly keeps its stack arguments, platform/stack_args.h).
+# A function takes its own stack arguments off with RET n (-mrtd), not each
+# of its callers (the seam with assembly and GCC's run-time calls excepted).
 # No frame pointer (without the flag this build keeps one): one register more,
 # and no EBP set-up in every function.
 # Structures of up to 8 bytes (Real64, TextView) come back in EDX:EAX, not
@@ -42,7 +44,7 @@ set(ORBIS_DOS_FLAGS
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -mregparm=3 -fomit-frame-pointer -freg-struct-return -malign-data=abi
+  -mregparm=3 -mrtd -fomit-frame-pointer -freg-struct-return -malign-data=abi
   -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
   -Wall -Wextra -DORBIS_DOS=1)
 
