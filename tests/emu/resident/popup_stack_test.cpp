@@ -112,7 +112,13 @@ const char* const DeepFormulas[] = {
     "a+b*c-d/e+f^0.5*(g-(h+(i*j)))+k",
 };
 // Refused, with their messages: the editor shows each and waits for Esc.
-const char* const RefusedFormulas[] = {"1+(2*(3^(4/sin(0.3))))", "1+(1+(tg(90)))", "((((1/0))))"};
+// The last is the engine's deepest (engine_real_mode_test) at the field's
+// full 42 characters: the formula's buffer on the stack is as long as the
+// text.
+constexpr char DeepestAtFullLength[] = "1+(2*(3^(4/arcsin(00000000000001e-38*3))))";
+static_assert(sizeof DeepestAtFullLength == 42 + 1, "the whole field");
+const char* const RefusedFormulas[] = {"1+(2*(3^(4/sin(0.3))))", "1+(1+(tg(90)))", "((((1/0))))",
+                                       DeepestAtFullLength};
 
 const std::string ReturnSign = "◄┘";
 

@@ -139,7 +139,7 @@ TEST_F(RealMode, SameAnswersAsTheHost)
     unsigned deepest = CheckAgainstHost(formulas, 255);
     std::printf("deepest stack of the evaluation on the 16-bit build: %u bytes, for %s\n", deepest,
                 deepestFormula_.c_str());
-    // The pop-up's stack is 3072 bytes and the window and BIOS calls need
+    // The pop-up's stack is 2720 bytes and the window and BIOS calls need
     // their share; the engine keeps its tables static to stay well inside.
     EXPECT_LT(deepest, 2048u);
     EXPECT_GT(deepest, 256u);   // the measurement itself is alive
