@@ -226,6 +226,11 @@ function(orbis_link_com name)
 
   orbis_dos_objects(${name}_objs ${srcs} ${thunks} ${kcalls})
   add_dependencies(${name}_objs ${name}_far ${name}_kernel)
+  # The resident program's tables hold what its one window needs
+  # (base/variable_table.h); the test programs keep the host's.
+  foreach(t ${name}_objs ${name}_far_objs ${name}_kernel_objs ${name}_kernel_copies)
+    target_compile_definitions(${t} PRIVATE ORBIS_RESIDENT_PROGRAM=1)
+  endforeach()
   orbis_dos_link(${name} ${name}_objs ${farobj} ${kernobj})
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code check ${farobj} ${CMAKE_BINARY_DIR}/${name}.elf

@@ -110,6 +110,7 @@ const char* const DeepFormulas[] = {
     "((((1.2345678901234567890123e-37*1e2))))",
     "1+(1+(1+(arcctg(-1)^0.5)))",
     "a+b*c-d/e+f^0.5*(g-(h+(i*j)))+k",
+    "(1)+(2)+(3)+(4)+(5)+(6)+(7)+(8)+(9)+(1)",   // ten temporaries
 };
 // Refused, with their messages: the editor shows each and waits for Esc.
 // The last is the engine's deepest (engine_real_mode_test) at the field's
