@@ -39,6 +39,10 @@ endif()
 # and no EBP set-up in every function.
 # Structures of up to 8 bytes (Real64, TextView) come back in EDX:EAX, not
 # through a hidden pointer to a copy in memory.
+# Four of -Oz's optimisations give larger code here, each 32-bit register
+# kept alive or each strength-reduced address costing operand-size prefixes
+# (measured on the whole image: 256 bytes together): the expensive ones,
+# the dominator and strength-reduction passes, the canonical loop counters.
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
@@ -46,6 +50,7 @@ set(ORBIS_DOS_FLAGS
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
   -mregparm=3 -mrtd -fomit-frame-pointer -freg-struct-return -malign-data=abi
   -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -fno-expensive-optimizations -fno-tree-dominator-opts -fno-tree-slsr -fno-tree-loop-ivcanon
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
