@@ -30,8 +30,16 @@ extern uint8_t TempCount;
 // opening one or the start of the formula (not the depth: "(1)+(2)" gives 1).
 extern uint8_t NestingCount;
 
-// Operands a flat level may hold (operators: one fewer).
+// Operands a flat level may hold (operators: one fewer). An operand has a
+// character at least and an operator between each two, so a level of n
+// characters holds at most (n + 1) / 2; the resident program's longest
+// level is its 42-character formula with a leading "0": 22, below the
+// bound of 30 (code 2), which only a longer field meets.
+#if defined(ORBIS_RESIDENT_PROGRAM)
+constexpr unsigned MaxOperands = (MaxFormulaLength + 2) / 2;
+#else
 constexpr unsigned MaxOperands = 30;
+#endif
 
 // A level's text: the part of the formula buffer the level may rewrite in
 // place. The character before `chars` belongs to the level too (it is the
