@@ -284,7 +284,7 @@ TEST_F(Evaluate, TemporariesAtMostHalfTheFormula)
     std::vector<std::string> formulas = {
         Repeated("(1)", "+"),          Repeated("(1)", "^"),        Repeated("((((1))))", "*"),
         Repeated("sin(1)", "+"),       Repeated("(-1)", "-"),       "(((((((((((((((((((((1)))))))))))))))))))))",
-        "((((1))))+(((2)))+((3))+(4)+(5)+(6)+(7)",
+        "((((1))))+(((2)))+((3))+(4)+(5)+(6)+(7)", "((((1))))+(2)+(3)+(4)+(5)+(6)+(7)+(8)+(9)",
     };
     Generator g(2718);
     for (int i = 0; i < 3000; ++i) formulas.push_back(g.Formula(static_cast<int>(g.Pick(5))).substr(0, 42));
@@ -297,7 +297,7 @@ TEST_F(Evaluate, TemporariesAtMostHalfTheFormula)
         EXPECT_LE(TempCount, f.size() / 2) << f;
         most = std::max<unsigned>(most, TempCount);
     }
-    EXPECT_GE(most, 10u) << "the densest of the table, (1)+(1)+... with ten groups, was evaluated";
+    EXPECT_EQ(most, 12u) << "the densest of the table, ((((1))))+(2)+...+(9) with twelve groups, was evaluated";
 }
 
 TEST_F(Evaluate, LongestFormula)
