@@ -126,7 +126,7 @@ NearCodeSegment:    .word 0
 /* The program's stack: start-up runs on it, and the pop-up is registered
    with it, so it is resident. The deepest formula the engine evaluates and
    the BIOS and DOS calls of the pop-up all run here. The deepest pop-up
-   seen on the emulated PC takes 1,666 bytes (the engine's deepest formula
+   seen on the emulated PC takes 1,654 bytes (the engine's deepest formula
    at the field's full 42 characters, whose normalised copy is on the
    stack too); start-up goes far less deep. The rest is the margin of at
    least 1 KB that tests/emu/resident/popup_stack_test.cpp checks, for
