@@ -8,13 +8,25 @@
 // field of at most 74 columns. A letter beyond the rows shown is no
 // variable to the engine, so a cell no window shows is never named, written
 // or read.
+//
+// The resident program (ORBIS_RESIDENT_PROGRAM, ORBISTRA.COM's objects)
+// opens one window only, the pop-up menu's (frame (14,5)-(66,20),
+// shell/calc_settings.cpp): 11 rows, a to k, and a field of 42 columns,
+// so its table holds those and no more; every byte of it stays resident.
+// The host build and the other 16-bit programs keep room for every window
+// the calculator accepts.
 #pragma once
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
 
+#if defined(ORBIS_RESIDENT_PROGRAM)
+constexpr int MaxVariables = 11;        // letters a to k
+constexpr int MaxFormulaLength = 42;    // the menu's input field
+#else
 constexpr int MaxVariables = 19;        // letters a to s
 constexpr int MaxFormulaLength = 74;    // the widest input field
+#endif
 
 using FormulaText = ShortString<MaxFormulaLength>;
 

@@ -33,17 +33,24 @@ endif()
 # for vector loads a 386 does not have, and every padding byte stays resident.
 # The first three arguments in EAX, EDX and ECX: fewer pushes at every call
 # (the seam with assembly keeps its stack arguments, platform/stack_args.h).
+# A function takes its own stack arguments off with RET n (-mrtd), not each
+# of its callers (the seam with assembly and GCC's run-time calls excepted).
 # No frame pointer (without the flag this build keeps one): one register more,
 # and no EBP set-up in every function.
 # Structures of up to 8 bytes (Real64, TextView) come back in EDX:EAX, not
 # through a hidden pointer to a copy in memory.
+# Four of -Oz's optimisations give larger code here, each 32-bit register
+# kept alive or each strength-reduced address costing operand-size prefixes
+# (measured on the whole image: 256 bytes together): the expensive ones,
+# the dominator and strength-reduction passes, the canonical loop counters.
 set(ORBIS_DOS_FLAGS
   -m16 -march=i386 -mno-80387 -Oz -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector -fno-threadsafe-statics -fno-common -fno-jump-tables
   -fexec-charset=CP866 -nostdlib -mpreferred-stack-boundary=2 -mincoming-stack-boundary=4
-  -mregparm=3 -fomit-frame-pointer -freg-struct-return -malign-data=abi
+  -mregparm=3 -mrtd -fomit-frame-pointer -freg-struct-return -malign-data=abi
   -ffunction-sections -fdata-sections -fno-ident -fno-tree-loop-distribute-patterns
+  -fno-expensive-optimizations -fno-tree-dominator-opts -fno-tree-slsr -fno-tree-loop-ivcanon
   -Wall -Wextra -DORBIS_DOS=1)
 
 define_property(GLOBAL PROPERTY ORBIS_DOS_SOURCES
@@ -224,6 +231,11 @@ function(orbis_link_com name)
 
   orbis_dos_objects(${name}_objs ${srcs} ${thunks} ${kcalls})
   add_dependencies(${name}_objs ${name}_far ${name}_kernel)
+  # The resident program's tables hold what its one window needs
+  # (base/variable_table.h); the test programs keep the host's.
+  foreach(t ${name}_objs ${name}_far_objs ${name}_kernel_objs ${name}_kernel_copies)
+    target_compile_definitions(${t} PRIVATE ORBIS_RESIDENT_PROGRAM=1)
+  endforeach()
   orbis_dos_link(${name} ${name}_objs ${farobj} ${kernobj})
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code check ${farobj} ${CMAKE_BINARY_DIR}/${name}.elf

@@ -437,8 +437,11 @@ bool EvaluateFormula(TextView formula, Real64& value, uint8_t& code)
         return true;
     }
 
-    // The normalised formula, behind one spare byte for a leading "0".
-    char buffer[1 + 255];
+    // The normalised formula, behind one spare byte for a leading "0". It
+    // is never longer than the formula (blanks go, a reference "#nn"
+    // replaces at least three characters), so the buffer takes no more of
+    // the pop-up's stack than the formula needs.
+    char buffer[1 + formula.length];
     unsigned length, depth;
     if (!ScanCharacters(formula, buffer + 1, length, depth, code)) return false;
     if (!CheckAdjacency(formula, code)) return false;

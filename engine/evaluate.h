@@ -8,12 +8,21 @@
 #include <cstdint>
 #include "arith/extended.h"
 #include "base/counted_string.h"
+#include "base/variable_table.h"
 #include "engine/engine.h"
 
 // The temporaries of the formula being evaluated, numbered 1 to 99 in the
 // order their groups finish: TempValues[n - 1] holds temporary n. Rebuilt by
-// every EvaluateFormula; the engine is not re-entrant.
+// every EvaluateFormula; the engine is not re-entrant. Each is a pair of
+// parentheses of the formula, so a formula of n characters makes at most
+// n / 2: the resident program, whose formulas are at most MaxFormulaLength
+// long (base/variable_table.h), keeps that many cells and never reaches
+// the bound; every longer field meets it at 99 (code 5).
+#if defined(ORBIS_RESIDENT_PROGRAM)
+constexpr unsigned MaxTemps = MaxFormulaLength / 2;
+#else
 constexpr unsigned MaxTemps = 99;
+#endif
 extern Real64 TempValues[MaxTemps];
 extern uint8_t TempCount;
 
@@ -21,8 +30,16 @@ extern uint8_t TempCount;
 // opening one or the start of the formula (not the depth: "(1)+(2)" gives 1).
 extern uint8_t NestingCount;
 
-// Operands a flat level may hold (operators: one fewer).
+// Operands a flat level may hold (operators: one fewer). An operand has a
+// character at least and an operator between each two, so a level of n
+// characters holds at most (n + 1) / 2; the resident program's longest
+// level is its 42-character formula with a leading "0": 22, below the
+// bound of 30 (code 2), which only a longer field meets.
+#if defined(ORBIS_RESIDENT_PROGRAM)
+constexpr unsigned MaxOperands = (MaxFormulaLength + 2) / 2;
+#else
 constexpr unsigned MaxOperands = 30;
+#endif
 
 // A level's text: the part of the formula buffer the level may rewrite in
 // place. The character before `chars` belongs to the level too (it is the

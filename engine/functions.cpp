@@ -180,32 +180,45 @@ enum class Bound : uint8_t {
     WholeRadians,   // |x| <= 2147483647 * pi / 180
 };
 
+// The name inside the row: 12 bytes a row, where a view of a literal
+// elsewhere took 16 and the literal's bytes besides.
+constexpr unsigned LongestName = 6;
 struct FunctionEntry {
-    TextView name;
+    ShortString<LongestName> name;
     Bound bound;
     FunctionRule rule;
 };
 
+template <unsigned M>
+constexpr ShortString<LongestName> Name(const char (&s)[M])
+{
+    static_assert(M - 1 <= LongestName, "a longer name needs a wider row");
+    ShortString<LongestName> r{};
+    for (unsigned i = 0; i + 1 < M; ++i) r.chars[i] = s[i];
+    r.length = M - 1;
+    return r;
+}
+
 // Compared by the whole name, in this order.
 constexpr FunctionEntry Functions[] = {
-    {{"sin", 3}, Bound::Whole, FnSin},               // sine of degrees
-    {{"cos", 3}, Bound::Whole, FnCos},               // cosine of degrees
-    {{"tg", 2}, Bound::Whole, FnTg},                 // tangent; odd multiples of 90 refused
-    {{"ctg", 3}, Bound::Whole, FnCtg},               // cotangent; multiples of 180 refused
-    {{"arcsin", 6}, Bound::None, FnArcSin},          // in degrees, -90..90
-    {{"arccos", 6}, Bound::None, FnArcCos},          // in degrees, 0..180
-    {{"arctg", 5}, Bound::None, FnArcTg},            // in degrees
-    {{"arcctg", 6}, Bound::None, FnArcCtg},          // in degrees, 90 - arctg
-    {{"lg", 2}, Bound::None, FnLg},                  // decimal logarithm
-    {{"ln", 2}, Bound::None, FnLn},                  // natural logarithm
-    {{"exp", 3}, Bound::None, FnExp},                // e^x, 0 far below
-    {{"sqrt", 4}, Bound::None, FnSqrt},              // square root
-    {{"sqr", 3}, Bound::None, FnSqr},                // square, up to 1E19
-    {{"trunc", 5}, Bound::Whole, FnTrunc},           // toward zero, 32 bits
-    {{"round", 5}, Bound::Whole, FnRound},           // to nearest, ties to even, 32 bits
-    {{"abs", 3}, Bound::None, FnAbs},                // magnitude
-    {{"rad", 3}, Bound::Whole, FnRad},               // degrees to radians, whole turns dropped
-    {{"grad", 4}, Bound::WholeRadians, FnGrad},      // radians to degrees, whole turns dropped
+    {Name("sin"), Bound::Whole, FnSin},           // sine of degrees
+    {Name("cos"), Bound::Whole, FnCos},           // cosine of degrees
+    {Name("tg"), Bound::Whole, FnTg},             // tangent; odd multiples of 90 refused
+    {Name("ctg"), Bound::Whole, FnCtg},           // cotangent; multiples of 180 refused
+    {Name("arcsin"), Bound::None, FnArcSin},      // in degrees, -90..90
+    {Name("arccos"), Bound::None, FnArcCos},      // in degrees, 0..180
+    {Name("arctg"), Bound::None, FnArcTg},        // in degrees
+    {Name("arcctg"), Bound::None, FnArcCtg},      // in degrees, 90 - arctg
+    {Name("lg"), Bound::None, FnLg},              // decimal logarithm
+    {Name("ln"), Bound::None, FnLn},              // natural logarithm
+    {Name("exp"), Bound::None, FnExp},            // e^x, 0 far below
+    {Name("sqrt"), Bound::None, FnSqrt},          // square root
+    {Name("sqr"), Bound::None, FnSqr},            // square, up to 1E19
+    {Name("trunc"), Bound::Whole, FnTrunc},       // toward zero, 32 bits
+    {Name("round"), Bound::Whole, FnRound},       // to nearest, ties to even, 32 bits
+    {Name("abs"), Bound::None, FnAbs},            // magnitude
+    {Name("rad"), Bound::Whole, FnRad},           // degrees to radians, whole turns dropped
+    {Name("grad"), Bound::WholeRadians, FnGrad},  // radians to degrees, whole turns dropped
 };
 
 bool WithinBound(Bound b, const Extended& magnitude)
@@ -223,7 +236,7 @@ bool ApplyFunction(TextView name, const Real64& x, uint8_t& code, Real64& result
 {
     const FunctionEntry* f = nullptr;
     for (const FunctionEntry& e : Functions)
-        if (SameText(e.name, name)) {
+        if (SameText(e.name.View(), name)) {
             f = &e;
             break;
         }

@@ -126,12 +126,15 @@ NearCodeSegment:    .word 0
 /* The program's stack: start-up runs on it, and the pop-up is registered
    with it, so it is resident. The deepest formula the engine evaluates and
    the BIOS and DOS calls of the pop-up all run here. The deepest pop-up
-   seen on the emulated PC takes 1,864 bytes; the rest is the margin of at
+   seen on the emulated PC takes 1,654 bytes (the engine's deepest formula
+   at the field's full 42 characters, whose normalised copy is on the
+   stack too); start-up goes far less deep. The rest is the margin of at
    least 1 KB that tests/emu/resident/popup_stack_test.cpp checks, for
-   BIOSes and DOSes that need more stack than the emulated PC's. */
+   BIOSes and DOSes that need more stack than the emulated PC's, and for
+   the hardware interrupts that arrive while the pop-up runs. */
     .section .bss.stack, "aw", @nobits
     .balign 16
     .globl ProgramStack, ProgramStackTop
 ProgramStack:
-    .space  3072
+    .space  2720
 ProgramStackTop:

@@ -2,6 +2,8 @@
 // `%` on 64-bit integers into calls of these libgcc helpers; libgcc's own
 // are 32-bit code and cannot run in real mode, so the run-time has these,
 // compiled with -m16 like the rest. Plain restoring division, one bit a step.
+// With -mrtd GCC's calls of them expect them to remove their own stack
+// arguments, as every function of the program does.
 #include <cstdint>
 
 extern "C" {

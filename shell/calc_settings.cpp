@@ -1,6 +1,15 @@
 #include "shell/calc_settings.h"
 #include "calcwin/calcwin.h"
 
+namespace {
+// The calculator's frame in the menu. ComputeCalcGeometry makes of it
+// 11 variable rows and a field of 42 columns, what the resident program's
+// variable table holds (base/variable_table.h).
+constexpr uint8_t Left = 14, Right = 66, Top = 5, Bottom = 20;
+static_assert(Bottom - (Top + 3) - 1 <= MaxVariables, "a row for every variable of the table");
+static_assert((Right - 12) - Left + 2 <= MaxFormulaLength, "the field's formula fits in a cell");
+} // namespace
+
 void WriteMenuCalcSettings()
 {
     CalcSettingsBlock& s = CalcSettings;
@@ -21,9 +30,9 @@ void WriteMenuCalcSettings()
     s.ReservedColour15 = 11;
     s.EditBackground = 0;
     s.ErrorText = 12;
-    s.WindowLeft = 14;
-    s.WindowRight = 66;
-    s.WindowTop = 5;
-    s.WindowBottom = 20;
+    s.WindowLeft = Left;
+    s.WindowRight = Right;
+    s.WindowTop = Top;
+    s.WindowBottom = Bottom;
     s.Decimals = 5;
 }

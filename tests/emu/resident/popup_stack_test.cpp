@@ -110,9 +110,16 @@ const char* const DeepFormulas[] = {
     "((((1.2345678901234567890123e-37*1e2))))",
     "1+(1+(1+(arcctg(-1)^0.5)))",
     "a+b*c-d/e+f^0.5*(g-(h+(i*j)))+k",
+    "(1)+(2)+(3)+(4)+(5)+(6)+(7)+(8)+(9)+(1)",   // ten temporaries
 };
 // Refused, with their messages: the editor shows each and waits for Esc.
-const char* const RefusedFormulas[] = {"1+(2*(3^(4/sin(0.3))))", "1+(1+(tg(90)))", "((((1/0))))"};
+// The last is the engine's deepest (engine_real_mode_test) at the field's
+// full 42 characters: the formula's buffer on the stack is as long as the
+// text.
+constexpr char DeepestAtFullLength[] = "1+(2*(3^(4/arcsin(00000000000001e-38*3))))";
+static_assert(sizeof DeepestAtFullLength == 42 + 1, "the whole field");
+const char* const RefusedFormulas[] = {"1+(2*(3^(4/sin(0.3))))", "1+(1+(tg(90)))", "((((1/0))))",
+                                       DeepestAtFullLength};
 
 const std::string ReturnSign = "◄┘";
 

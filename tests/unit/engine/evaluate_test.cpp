@@ -2,12 +2,16 @@
 // temporaries, the operator passes and their rules, the level-end magnitude
 // rule and the engine's table bounds.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <string>
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine_test_util.h"
+#include "formula_generator.h"
 
 namespace {
 
@@ -264,6 +268,36 @@ TEST_F(Evaluate, TableBounds)
     EXPECT_FALSE(EvaluateLevel(LevelText{again + 1, 11}, v, code));
     EXPECT_EQ(code, ErrFormulaTooComplex);
     EXPECT_EQ(TempCount, 99);
+}
+
+// Every temporary is one pair of parentheses of the formula, so a formula
+// of the menu's 42 characters makes at most 21: the resident program keeps
+// that many cells (MaxTemps there), and the bound of 99 is never met.
+TEST_F(Evaluate, TemporariesAtMostHalfTheFormula)
+{
+    FormulaFieldLength = 42;
+    auto Repeated = [](const std::string& part, const char* join) {
+        std::string s = part;
+        while (s.size() + std::strlen(join) + part.size() <= 42) s += join + part;
+        return s;
+    };
+    std::vector<std::string> formulas = {
+        Repeated("(1)", "+"),          Repeated("(1)", "^"),        Repeated("((((1))))", "*"),
+        Repeated("sin(1)", "+"),       Repeated("(-1)", "-"),       "(((((((((((((((((((((1)))))))))))))))))))))",
+        "((((1))))+(((2)))+((3))+(4)+(5)+(6)+(7)", "((((1))))+(2)+(3)+(4)+(5)+(6)+(7)+(8)+(9)",
+    };
+    Generator g(2718);
+    for (int i = 0; i < 3000; ++i) formulas.push_back(g.Formula(static_cast<int>(g.Pick(5))).substr(0, 42));
+    unsigned most = 0;
+    for (const std::string& f : formulas) {
+        Real64 v;
+        uint8_t code;
+        TempCount = 0;
+        EvaluateFormula(Text(f.c_str()), v, code);
+        EXPECT_LE(TempCount, f.size() / 2) << f;
+        most = std::max<unsigned>(most, TempCount);
+    }
+    EXPECT_EQ(most, 12u) << "the densest of the table, ((((1))))+(2)+...+(9) with twelve groups, was evaluated";
 }
 
 TEST_F(Evaluate, LongestFormula)

@@ -71,7 +71,9 @@ std::vector<std::string> DeepFormulas()
     std::vector<std::string> f;
     const char* names[] = {"sin", "cos", "tg", "ctg", "arcsin", "arccos", "arctg", "arcctg", "lg",
                            "ln", "exp", "sqrt", "sqr", "trunc", "round", "abs", "rad", "grad"};
-    const char* args[] = {"0.3", "-0.7", "1e-37", "123456.789", "2147483646.5", "1e38", "1e-38*3"};
+    // Whole degrees too: tg and ctg of a whole argument take the 64-bit
+    // remainder (a call of the run-time's helper) to find their poles.
+    const char* args[] = {"0.3", "-0.7", "1e-37", "123456.789", "2147483646.5", "1e38", "1e-38*3", "90", "-135"};
     for (const char* n : names)
         for (const char* a : args) f.push_back("1+(2*(3^(4/" + std::string(n) + "(" + a + "))))");
     const char* bottoms[] = {"2^0.5", "(-2)^1100", "(-1.0000001)^2000000000", "0.999^(-5000)",
@@ -137,7 +139,7 @@ TEST_F(RealMode, SameAnswersAsTheHost)
     unsigned deepest = CheckAgainstHost(formulas, 255);
     std::printf("deepest stack of the evaluation on the 16-bit build: %u bytes, for %s\n", deepest,
                 deepestFormula_.c_str());
-    // The pop-up's stack is 3072 bytes and the window and BIOS calls need
+    // The pop-up's stack is 2720 bytes and the window and BIOS calls need
     // their share; the engine keeps its tables static to stay well inside.
     EXPECT_LT(deepest, 2048u);
     EXPECT_GT(deepest, 256u);   // the measurement itself is alive
