@@ -147,13 +147,22 @@ function(orbis_dos_link name objtarget)
   set(extra ${ARGN})
   set(elf ${CMAKE_BINARY_DIR}/${name}.elf)
   set(com ${CMAKE_BINARY_DIR}/${name}.COM)
+  # A small program stays a plain .COM (at most 65,280 bytes); the resident
+  # program gets an executable's header in front (scripts/exe-header).
+  if(ORBIS_LINK_EXE_HEADER)
+    set(header "")
+  else()
+    set(header "--com")
+  endif()
   add_custom_command(OUTPUT ${com} ${elf}
     COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-check-sections -z noexecstack
             --no-warn-rwx-segments -T ${ORBIS_LINK_SCRIPT}
             -Map ${CMAKE_BINARY_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objtarget}> ${extra}
     COMMAND objcopy -O binary ${elf} ${com}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/exe-header ${header} ${com}
     COMMAND_EXPAND_LISTS
     DEPENDS ${objtarget} $<TARGET_OBJECTS:${objtarget}> ${ORBIS_LINK_SCRIPT} ${extra}
+            ${CMAKE_SOURCE_DIR}/scripts/exe-header
     COMMENT "Linking ${name}.COM")
   add_custom_target(${name}_com ALL DEPENDS ${com})
 endfunction()
@@ -236,6 +245,7 @@ function(orbis_link_com name)
   foreach(t ${name}_objs ${name}_far_objs ${name}_kernel_objs ${name}_kernel_copies)
     target_compile_definitions(${t} PRIVATE ORBIS_RESIDENT_PROGRAM=1)
   endforeach()
+  set(ORBIS_LINK_EXE_HEADER ON)
   orbis_dos_link(${name} ${name}_objs ${farobj} ${kernobj})
   add_custom_command(TARGET ${name}_com POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/far-code check ${farobj} ${CMAKE_BINARY_DIR}/${name}.elf

@@ -103,7 +103,8 @@ public:
     // The disk transfer area: segment, offset.
     uint16_t DtaSegment() const { return dtaSeg_; }
     uint16_t DtaOffset() const { return dtaOff_; }
-    // Builds a process for a .COM image: environment and program blocks,
+    // Builds a process for a program file's image (a .COM, or an executable
+    // with its "MZ" header): environment and program blocks,
     // the PSP with its command tail; the parent is the current process.
     // Sets the frame to the program's entry. False when memory is short.
     bool ExecCom(const std::vector<uint8_t>& image, const std::string& path, const std::string& tail,

@@ -1,5 +1,5 @@
 // DOS processes: the program segment prefix (PSP) in front of each program,
-// its environment block, loading a .COM, and the ends of a program (exit,
+// its environment block, loading a .COM or an executable, and the ends of a program (exit,
 // or staying resident with part of its memory).
 //
 // PSP fields used here: 00h INT 20h; 02h the segment behind the program's
@@ -16,6 +16,40 @@ namespace {
 constexpr uint16_t ShellParagraphs = 0x0080;     // PSP, line buffer, stack: 2 KiB
 constexpr uint16_t EnvParagraphs = 0x0010;
 constexpr uint16_t ComMinimumParagraphs = 0x0020;
+
+// What DOS loads of a program file: a .COM whole, behind the PSP at 100h;
+// a file that begins with "MZ" (whatever its name) is an executable, whose
+// header gives the load module's size, the segment fixups and the entry and
+// stack, CS and SS relative to the module, which DOS puts at PSP+10h.
+struct LoadModule {
+    std::vector<uint8_t> bytes;
+    bool executable = false;
+    uint16_t cs = 0, ip = 0x100, ss = 0, sp = 0xFFFE;
+    std::vector<std::pair<uint16_t, uint16_t>> relocations;   // segment, offset in the module
+};
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+bool ReadLoadModule(const std::vector<uint8_t>& image, LoadModule& module)
+{
+    if (image.size() < 0x1C || image[0] != 'M' || image[1] != 'Z') {
+        module.bytes = image;
+        return true;
+    }
+    uint32_t fileBytes = uint32_t(Word(image, 4)) * 512 - (Word(image, 2) ? 512 - Word(image, 2) : 0);
+    uint32_t headerBytes = uint32_t(Word(image, 8)) * 16;
+    uint16_t count = Word(image, 6), table = Word(image, 0x18);
+    if (fileBytes > image.size() || headerBytes > fileBytes || table + count * 4u > headerBytes) return false;
+    module.executable = true;
+    module.bytes.assign(image.begin() + headerBytes, image.begin() + fileBytes);
+    module.ss = Word(image, 0x0E);
+    module.sp = Word(image, 0x10);
+    module.ip = Word(image, 0x14);
+    module.cs = Word(image, 0x16);
+    for (uint16_t i = 0; i < count; ++i)
+        module.relocations.push_back({Word(image, table + i * 4u + 2), Word(image, table + i * 4u)});
+    return true;
+}
 
 void WriteBytes(Machine& m, uint32_t a, const std::string& s)
 {
@@ -95,12 +129,14 @@ bool Dos::ExecCom(const std::vector<uint8_t>& image, const std::string& path, co
         envBlock += path;
         envBlock += '\0';
     }
+    LoadModule module;
+    if (!ReadLoadModule(image, module)) return false;
     uint16_t env, largest;
     if (Allocate(uint16_t((envBlock.size() + 15) / 16), 0, env, largest)) return false;
     // A .COM gets the largest block there is.
     uint16_t seg;
     Allocate(0xFFFF, 0, seg, largest);
-    uint32_t need = (uint32_t(image.size()) + 0x100 + 0x100 + 15) / 16;
+    uint32_t need = (uint32_t(module.bytes.size()) + 0x100 + 0x100 + 15) / 16;
     if (largest < need || largest < ComMinimumParagraphs || Allocate(largest, 0, seg, largest)) {
         Free(env);
         return false;
@@ -123,16 +159,27 @@ bool Dos::ExecCom(const std::vector<uint8_t>& image, const std::string& path, co
     SetBlockName(seg, base.c_str());
     SetBlockName(env, base.c_str());
 
-    for (size_t i = 0; i < image.size(); ++i) m_.Write8(Linear(seg, uint16_t(0x100 + i)), image[i]);
-    if (codeWritten) codeWritten(codeWrittenCtx, Linear(seg, 0), uint32_t(image.size() + 0x100));
+    const std::vector<uint8_t>& bytes = module.bytes;
+    uint32_t moduleStart = Linear(uint16_t(seg + 0x10), 0);
+    for (size_t i = 0; i < bytes.size(); ++i) m_.Write8(moduleStart + uint32_t(i), bytes[i]);
+    for (const auto& fixup : module.relocations) {   // each word holds a segment relative to the module
+        uint32_t at = moduleStart + uint32_t(fixup.first) * 16 + fixup.second;
+        m_.Write16(at, uint16_t(m_.Read16(at) + seg + 0x10));
+    }
+    if (codeWritten) codeWritten(codeWrittenCtx, Linear(seg, 0), uint32_t(bytes.size() + 0x100));
 
     // The parent's stack, to come back to when the child ends.
     m_.Write16(Linear(parent, 0x2E), frame.sp);
     m_.Write16(Linear(parent, 0x30), frame.ss);
 
     uint16_t sp = size >= 0x1000 ? 0xFFFE : uint16_t(size * 16 - 2);
-    m_.Write16(Linear(seg, sp), 0);   // a RET from the program reaches PSP:0000, INT 20h
-    frame = CpuFrame{seg, 0x100, seg, sp};
+    if (module.executable) {   // the header's entry and stack, relative to the module
+        sp = module.sp;
+        frame = CpuFrame{uint16_t(seg + 0x10 + module.cs), module.ip, uint16_t(seg + 0x10 + module.ss), sp};
+    } else {
+        m_.Write16(Linear(seg, sp), 0);   // a RET from the program reaches PSP:0000, INT 20h
+        frame = CpuFrame{seg, 0x100, seg, sp};
+    }
     r = Regs{};
     r.cx = 0x00FF;
     r.dx = seg;

@@ -127,7 +127,8 @@ void Shell::Execute(Regs& r, CpuFrame& frame)
     }
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (image.size() > 0xFF00 - 0x100) {
+    bool executable = image.size() >= 2 && image[0] == 'M' && image[1] == 'Z';
+    if (!executable && image.size() > 0xFF00 - 0x100) {
         EndLoadHigh();
         EndRedirection();
         lastError_ = "Program too big to fit in memory";

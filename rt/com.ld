@@ -87,7 +87,8 @@ SECTIONS
   __farcode_size = SIZEOF(.farcode);
   __farcode_base_paragraph = __farcode_base / 16;
   __farcode_load_paragraph = __farcode_load / 16;
-  ASSERT(__farcode_load + __farcode_size <= 0xFF00, "a .COM file holds at most 65280 bytes")
+  /* The file's size: scripts/exe-header checks it (a plain .COM holds at
+     most 65,280 bytes; the resident program has an executable's header). */
 
   /* What stays in memory when the program is resident, in paragraphs from
      the PSP; and what the program needs to run at all. */

@@ -532,6 +532,11 @@ TEST(ResidentOnEmulatedPc, TicksDuringStartUpLeaveTheFarCodeAsTheFileHasIt)
 {
     std::ifstream file(emu::DefaultProgramFolder() + "/ORBISTRA.COM", std::ios::binary);
     std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The executable's header (its size in paragraphs at offset 8) comes
+    // before the image that DOS puts at PSP:0100h.
+    ASSERT_GE(image.size(), 0x20u);
+    ASSERT_EQ(std::string(image.data(), 2), "MZ");
+    image.erase(image.begin(), image.begin() + uint8_t(image[8]) * 16);
     uint32_t load = MapValue("__farcode_load") - 0x100, size = MapValue("__farcode_size");
     ASSERT_GT(size, 0u);
     ASSERT_LE(load + size, image.size());
