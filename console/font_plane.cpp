@@ -75,10 +75,13 @@ void ReadFontRegisters()
 // BIOS sets every text mode: planes 0 and 1 (characters and attributes),
 // odd/even addressing, character map 0 for both sets, the memory at B800h
 // (B000h on the monochrome monitor). A program that changed them on an EGA
-// cannot be asked what it set.
+// cannot be asked what it set. No read tells where the index registers
+// were left either: the sequencer's goes to 01h (clocking mode) and the
+// graphics controller's to 08h, the bit mask, which a mode set programs
+// last and EGA drawing code writes through without setting the index.
 void SetEgaTextRegisters(bool monochrome)
 {
-    static const FontRegisters EgaText = {{SynchronousReset, 0x03, 0x03, Running, 0x00, 0x10, 0x0E}, 0x00, 0x00, 0x00};
+    static const FontRegisters EgaText = {{SynchronousReset, 0x03, 0x03, Running, 0x00, 0x10, 0x0E}, 0x01, 0x08, 0x00};
     TextRegisters = EgaText;
     if (monochrome) TextRegisters.value[6] = 0x0A;
 }
