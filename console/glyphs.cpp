@@ -35,7 +35,9 @@ uint16_t ActiveCodePage()
 
 // Every map, glyph by glyph: the program's glyph kept and ours written
 // (`load`), or the kept one written back. Interrupts are off while plane 2
-// is at A000h, one glyph at a time.
+// is at A000h (a timer handler that writes to B800h meanwhile would write
+// nowhere, or into the font), one glyph at a time: about 20 port writes
+// and 32 bytes moved.
 void CopyGlyphs(bool load)
 {
     uint8_t h = Saved.height;
@@ -57,9 +59,7 @@ void CopyGlyphs(bool load)
         }
     }
 }
-} // namespace
 
-namespace {
 // Where NextGlyph reads.
 struct GlyphStreams {
     uint8_t height;
