@@ -13,10 +13,12 @@ constexpr uint8_t FirstReset = 0, SecondReset = 3;
 constexpr uint8_t VgaMonochrome = 0x07, VgaColour = 0x08;
 constexpr uint8_t EgaColour = 0x04, EgaMonochrome = 0x05;
 
-uint8_t ReadRegister(uint16_t port, uint8_t index)
+// The slot's register chosen at its index port; its data port.
+__attribute__((noinline)) uint16_t SelectRegister(uint8_t slot)
 {
-    OutPort(port, index);
-    return InPort(uint16_t(port + 1));
+    uint16_t port = FontRegisterPort(slot);
+    OutPort(port, FontRegisterIndex[slot]);
+    return uint16_t(port + 1);
 }
 
 } // namespace
@@ -64,11 +66,11 @@ void ReadFontRegisters()
     FontRegisters& s = TextRegisters;
     s.sequencerIndex = InPort(SequencerIndex);
     s.graphicsIndex = InPort(GraphicsIndex);
-    for (uint8_t i = 0; i < FontRegisterCount; ++i)
-        s.value[i] = ReadRegister(FontRegisterPort(i), FontRegisterIndex[i]);
+    for (uint8_t i = 0; i < FontRegisterCount; ++i) s.value[i] = InPort(SelectRegister(i));
     s.value[FirstReset] = SynchronousReset;
     s.value[SecondReset] = Running;
-    s.charMapSelect = ReadRegister(SequencerIndex, CharMapSelect);
+    OutPort(SequencerIndex, CharMapSelect);
+    s.charMapSelect = InPort(SequencerIndex + 1);
 }
 
 // The EGA's registers are write-only, so its text mode is put back as its
@@ -88,11 +90,7 @@ void SetEgaTextRegisters(bool monochrome)
 
 void WriteFontRegisters(const uint8_t values[FontRegisterCount])
 {
-    for (uint8_t i = 0; i < FontRegisterCount; ++i) {
-        uint16_t port = FontRegisterPort(i);
-        OutPort(port, FontRegisterIndex[i]);
-        OutPort(uint16_t(port + 1), values[i]);
-    }
+    for (uint8_t i = 0; i < FontRegisterCount; ++i) OutPort(SelectRegister(i), values[i]);
 }
 
 void CloseFontPlane()
