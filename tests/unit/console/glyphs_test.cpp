@@ -3,6 +3,7 @@
 // the VGA states measured on DOSBox, DOSBox-X and QEMU, and the load and
 // the exact restore on the emulated machine's character generator.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,6 +66,24 @@ TEST(PopupGlyphs, UnpackedGlyphsAreTheRawFiles)
             EXPECT_EQ(std::vector<uint8_t>(glyph, glyph + height),
                       std::vector<uint8_t>(raw.begin() + code * height, raw.begin() + (code + 1) * height))
                 << "code " << std::hex << int(code) << " height " << std::dec << int(height);
+        }
+    }
+}
+
+// Every code outside the loaded ones has the same glyph in both code
+// pages (nothing to load there), and every loaded one another glyph.
+TEST(PopupGlyphs, LoadedCodesAreWhereTheCodePagesDiffer)
+{
+    std::vector<bool> loaded(256, false);
+    for (int i = 0; i < cp866::kCodeCount; ++i) loaded[cp866::Code(uint8_t(i))] = true;
+    for (int height : {16, 14, 8}) {
+        std::vector<uint8_t> ru = File("cp866-" + std::to_string(height) + ".bin");
+        std::vector<uint8_t> us = File("cp437-" + std::to_string(height) + ".bin");
+        ASSERT_EQ(ru.size(), 256u * height);
+        ASSERT_EQ(us.size(), 256u * height);
+        for (int code = 0; code < 256; ++code) {
+            bool same = std::equal(ru.begin() + code * height, ru.begin() + (code + 1) * height, us.begin() + code * height);
+            EXPECT_EQ(same, !loaded[code]) << "code " << std::hex << code << " height " << std::dec << height;
         }
     }
 }
