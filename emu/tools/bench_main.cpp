@@ -22,7 +22,7 @@
 #include "emu/pc.h"
 
 namespace {
-constexpr uint8_t ScanLeftShift = 0x2A, ScanC = 0x2E, ScanX = 0x2D;
+constexpr uint8_t ScanLeftShift = 0x2A, ScanC = 0x2E, ScanX = 0x2D, ScanEsc = 0x01;
 
 struct Machine {
     const char* name;
@@ -157,6 +157,60 @@ void Report(const Machine& m, const std::vector<std::string>& folders)
                 (long long)(key - bareKey));
     std::printf("  timer ticks from the hot key to the first menu cell at the prompt: %.2f\n", HotKeyTicks(config));
 }
+// The pop-up's own glyphs on code page 437 against none on 866: the
+// instructions from the hot key to the menu's first cell (the glyphs go in
+// before it is drawn) and from Esc to the prompt's first row back (they
+// come out after the screen), and plane 2's stretches behind A000h.
+struct PopupCost {
+    uint64_t open = 0, close = 0;
+    emu::FontWindowStats font;
+};
+
+PopupCost OnePopup(emu::PcConfig config, uint16_t codePage)
+{
+    config.machine.codePage = codePage;
+    emu::Pc pc(config);
+    pc.Boot();
+    pc.RunCommand("ORBISTRAND");
+    std::string prompt = pc.Text(1, 1, 80);
+    PopupCost cost;
+    uint64_t start = pc.Instructions();
+    pc.KeyDown(ScanLeftShift);
+    pc.KeyDown(ScanC);
+    pc.KeyUp(ScanC);
+    pc.KeyUp(ScanLeftShift);
+    while (pc.Text(1, 10, 1) != "╒" && pc.Instructions() - start < 100000000) pc.RunClocks(256);
+    cost.open = pc.Instructions() - start;
+    pc.Ticks(2);
+    // the restore opens plane 2 as often as the load did, after the screen
+    uint32_t loads = pc.GetMachine().FontWindowUse().opens;
+    start = pc.Instructions();
+    pc.KeyDown(ScanEsc);
+    pc.KeyUp(ScanEsc);
+    while ((pc.Text(1, 1, 80) != prompt || pc.GetMachine().FontWindowUse().opens < 2 * loads ||
+            pc.GetMachine().FontWindowOpen()) &&
+           pc.Instructions() - start < 100000000)
+        pc.RunClocks(256);
+    cost.close = pc.Instructions() - start;
+    cost.font = pc.GetMachine().FontWindowUse();
+    return cost;
+}
+
+void ReportGlyphs(const std::vector<std::string>& folders)
+{
+    emu::PcConfig config = Config({"", emu::UpperMemory::None, 0}, folders);
+    PopupCost none = OnePopup(config, 866), glyphs = OnePopup(config, 437);
+    std::printf("the pop-up's own glyphs (code page 437 against 866, 16-line characters, DOS 5.00)\n");
+    std::printf("  instructions from the hot key to the menu's first cell: %llu against %llu\n",
+                (unsigned long long)glyphs.open, (unsigned long long)none.open);
+    std::printf("  instructions from Esc to the prompt's screen: %llu against %llu\n",
+                (unsigned long long)glyphs.close, (unsigned long long)none.close);
+    std::printf("  plane 2 behind A000h: %u stretches, %llu timer clocks in all, the longest %llu; "
+                "interrupts taken meanwhile: %u\n",
+                glyphs.font.opens, (unsigned long long)glyphs.font.clocksOpen,
+                (unsigned long long)glyphs.font.longestClocks, glyphs.font.interrupts);
+}
+
 // Emulated instructions per host second of one program at the prompt
 // (boot excluded), best of three.
 double BestRate(const emu::PcConfig& config, const std::string& line)
@@ -211,6 +265,7 @@ int main(int argc, char** argv)
         {"DOS 5.00, LIM 3.2 EMS (not used), no upper memory", emu::UpperMemory::None, 0, emu::EmsKind::Lim32},
     };
     for (const Machine& m : machines) Report(m, folders);
+    ReportGlyphs(folders);
     ReportSpeed(folders);
     return 0;
 }
