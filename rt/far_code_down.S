@@ -22,9 +22,12 @@
     pushw   %ax
     cli
     movw    FarCodeSegment, %ax     /* from here ... */
+    addw    $__farcode_offset_paragraphs, %ax   /* its first byte's paragraph */
     movw    %cs, %di
     addw    $__farcode_keep_paragraph, %di
+    subw    $__farcode_offset_paragraphs, %di
     movw    %di, FarCodeSegment     /* ... to here, from now on */
+    addw    $__farcode_offset_paragraphs, %di
     pushw   %ds
     pushw   %es
     movw    %ax, %ds

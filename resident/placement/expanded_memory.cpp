@@ -252,14 +252,14 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     }
     uint16_t own = OwnSegment(), kernelEnd = NearOffset(__kernel_end);
     uint16_t body = uint16_t(frame - NearOffset(__kernel_paragraphs));
-    uint16_t farCode = uint16_t(frame + nearBytes / 16);
+    uint16_t farCode = uint16_t(frame + nearBytes / 16), farHere = FarCodeFirstParagraph(FarCodeSegment);
     // One consistent picture of the body's data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(frame, 0, own, kernelEnd, nearBytes);
-    FarMove(farCode, 0, FarCodeSegment, 0, farBytes);
+    FarMove(farCode, 0, farHere, 0, farBytes);
     RestoreFlags(flags);
-    bool same = SameBytes(frame, uint16_t(own + kernelEnd / 16), nearBytes) && SameBytes(farCode, FarCodeSegment, farBytes);
-    if (same) RelocateBody(body, farCode);
+    bool same = SameBytes(frame, uint16_t(own + kernelEnd / 16), nearBytes) && SameBytes(farCode, farHere, farBytes);
+    if (same) RelocateBody(body, FarCodeSegmentAt(uint32_t(farCode) * 16));
     PutMappingBack(handle);
     if (!same) {
         UnhookExpandedMemoryService();

@@ -62,11 +62,11 @@ INIT_CODE void CopyImage(const Move& m)
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(m.to, 0, m.from, 0, NearOffset(bodyHere ? __bss_end : __kernel_end));
-    if (farSize && bodyHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    if (farSize && bodyHere) FarMove(farTo, 0, FarCodeFirstParagraph(FarCodeSegment), 0, farSize);
     RestoreFlags(flags);
     if (bodyHere) {
         m.Put(NearCodeSegment, m.to);
-        m.Put(FarCodeSegment, farTo);
+        m.Put(FarCodeSegment, FarCodeSegmentAt(uint32_t(farTo) * 16));
         m.Put(KernelSegment, m.to);
     } else {
         PokeBodyWord(KernelSegment, m.to);

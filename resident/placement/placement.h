@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"
+#include "platform/platform.h"
 
 enum class MemoryTier : uint8_t {
     EmsUpper = 1,          // EMS body, kernel in an upper memory block
@@ -61,6 +62,17 @@ void RelocateBody(uint16_t body, uint16_t farCode);
 // The pop-ups' procedures and stacks, all of the body, point into its copy
 // at `body`.
 void PointPopupsAtBody(uint16_t body);
+
+// rt/com.ld links the far code at offset __farcode_offset of its segment
+// (above the body's near part, so that segment FFFFh reaches it in the high
+// memory area). The segment of the far calls for far code whose first byte
+// lies at `linear`, and the paragraph of that first byte for a segment.
+extern "C" char __farcode_offset[];
+inline uint16_t FarCodeSegmentAt(uint32_t linear) { return uint16_t((linear - NearOffset(__farcode_offset)) >> 4); }
+inline uint16_t FarCodeFirstParagraph(uint16_t farCodeSegment)
+{
+    return uint16_t(farCodeSegment + NearOffset(__farcode_offset) / 16);
+}
 
 // rt/stay_resident.S: non-zero once the image has been copied there.
 extern "C" uint16_t MovedSegment;
