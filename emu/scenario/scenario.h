@@ -31,8 +31,8 @@
 // the XMS driver's block), "emu:pit2" with timer channel 0 left in mode 2
 // (as SeaBIOS leaves it), "dosbox:no_umb" DOSBox without its upper memory
 // block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
-// FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
-// ":umb" and ":ems" with its memory managers. Every file
+// FreeDOS kernel under QEMU (tests/freedos/), "freedos:hma_xms",
+// "freedos:xms", ":ems_umb", ":umb" and ":ems" with its memory managers. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
 // name from it); a runner refuses a file whose line leaves its machine out.
 // A file without the line (a runner's own check, a quick try) runs
@@ -73,7 +73,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[14];
+extern const char* const KnownMachines[15];
 
 struct Scenario {
     std::string name;     // file name, for reports

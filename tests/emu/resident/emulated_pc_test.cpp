@@ -361,15 +361,15 @@ struct Placement {
     Kept kept;
 };
 constexpr Placement Placements[] = {
-    {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
-    {"LIM 4.0: tier 2, the body in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 4,
-     Kept::Kernel},
-    {"LIM 3.2 (no 4Fh/50h): tier 4", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"no EMS, no upper memory: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0: tier 1, the body in EMS, the kernel in conventional memory", emu::EmsKind::Lim40,
+     emu::UpperMemory::None, "ORBISTRAND", 4, Kept::Kernel},
+    {"LIM 3.2 (no 4Fh/50h): tier 5", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
     {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 4, Kept::None},
-    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 4,
-     Kept::Kernel},
-    {"LIM 4.0 and upper memory, /M3", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M3", 0, Kept::None},
-    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
+    // The BIOS answers no extended memory: no high memory area, on to tier 4.
+    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M5", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M5", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
      4, Kept::None},
 };
@@ -384,11 +384,12 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 } // namespace
 
 // The conventional memory kept and the EMS pages taken in each placement
-// (the first row is the whole image; with the body in EMS only the kernel
-// stays, 7.3 KiB, at most 7.5: the keys typed ahead kept from the pop-up,
+// (the first row is the whole image; with the body away only the kernel
+// stays, 7.7 KiB, at most 8: the keys typed ahead kept from the pop-up,
 // the one rule of every pop-up path and the timer count that holds over any
-// divisor cost it 560 bytes over 6.8 KiB); the calculator works wherever
-// the body is, and unloading gives back both.
+// divisor cost it 560 bytes over 6.8 KiB, the A20 gate, bringing in the body
+// from wherever it went and the status answer 400 more); the calculator
+// works wherever the body is, and unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
     uint32_t whole = 0;
@@ -407,7 +408,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024 + 512); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 8u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
