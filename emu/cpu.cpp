@@ -35,13 +35,19 @@ std::string Hex(uint32_t v, int digits)
 }
 } // namespace
 
-Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPerTick ? instructionsPerTick : 1),
-    hma_(0x10000)
+Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPerTick ? instructionsPerTick : 1)
 {
     uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
     store_path::Attach(uc_);
     uc_mem_map_ptr(uc_, 0, MemorySize, UC_PROT_ALL, m_.Memory());
-    uc_mem_map_ptr(uc_, MemorySize, hma_.size(), UC_PROT_ALL, hma_.data());
+    a20Mapped_ = m_.A20();
+    uc_mem_map_ptr(uc_, MemorySize, HmaSize, UC_PROT_ALL, a20Mapped_ ? m_.Hma() : m_.Memory());
+    m_.a20Changed = [](void* self) {
+        Cpu& c = *static_cast<Cpu*>(self);
+        c.a20Changed_ = true;
+        if (c.running_) c.MapAboveOneMiB();   // otherwise before the next stretch
+    };
+    m_.a20ChangedCtx = this;
     uc_hook h;
     uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Cpu::OnBlock), this, 1, 0);
     uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::OnInterrupt), this, 1, 0);
@@ -59,6 +65,7 @@ Cpu::~Cpu()
 {
     m_.AttachCpu(false);
     m_.DosServices().codeWritten = nullptr;
+    m_.a20Changed = nullptr;
     uc_close(uc_);
     store_path::Detach(uc_);
     for (Range* r : ranges_) delete r;
@@ -209,6 +216,22 @@ void Cpu::SetFault(const std::string& why)
     stopRequested_ = true;
 }
 
+// The A20 gate: with A20 on, the 64 KiB above 1 MiB are the HMA; off, the
+// address line 20 is held low and they are the first 64 KiB once more.
+// Mapped again at once, from the port's or the trap's hook, so that the
+// instruction after the OUT sees the new state (libunicorn flushes its TLB
+// on the unmap; the block running goes on, its loads find the new
+// mapping). Translations made through the old mapping are dropped.
+void Cpu::MapAboveOneMiB()
+{
+    a20Changed_ = false;
+    if (m_.A20() == a20Mapped_) return;
+    a20Mapped_ = m_.A20();
+    uc_ctl_remove_cache(uc_, MemorySize, uint64_t(MemorySize) + HmaSize);
+    uc_mem_unmap(uc_, MemorySize, HmaSize);
+    uc_mem_map_ptr(uc_, MemorySize, HmaSize, UC_PROT_ALL, a20Mapped_ ? m_.Hma() : m_.Memory());
+}
+
 // Time: the instructions executed, plus the time spent halted.
 void Cpu::SyncClock()
 {
@@ -307,11 +330,11 @@ void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
     uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
     uint32_t flags = Reg(UC_X86_REG_EFLAGS);
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), uint16_t(flags));
+    m_.GatedWrite16(Linear(ss, sp), uint16_t(flags));
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), cs);
+    m_.GatedWrite16(Linear(ss, sp), cs);
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), returnIp);
+    m_.GatedWrite16(Linear(ss, sp), returnIp);
     SetReg(UC_X86_REG_ESP, (Reg(UC_X86_REG_ESP) & 0xFFFF0000u) | sp);
     SetReg(UC_X86_REG_EFLAGS, flags & ~(IF | TF));
     uint16_t ip = m_.Read16(uint32_t(vector) * 4), seg = m_.Read16(uint32_t(vector) * 4 + 2);
@@ -346,7 +369,7 @@ void Cpu::ReadVectorTable()
 // 16-bit addressing or, behind a 67h prefix, 32-bit addressing.
 bool Cpu::FarCallBefore(uint16_t cs, uint16_t ip) const
 {
-    auto at = [&](int back) { return m_.Read8(Linear(cs, uint16_t(ip - back))); };
+    auto at = [&](int back) { return m_.GatedRead8(Linear(cs, uint16_t(ip - back))); };
     if (at(5) == 0x9A) return true;
     for (int length = 2; length <= 7; ++length) {   // FFh, ModRM, SIB, displacement
         uint8_t modrm = at(length - 1);
@@ -384,8 +407,8 @@ void Cpu::EnterThroughVector(uint64_t address, uint64_t before)
         const Watch& w = watch_.back();
         if (w.vector == vector && w.ss == ss && w.sp == uint16_t(sp + 6)) return;
     }
-    uint16_t ip = m_.Read16(Linear(ss, sp)), cs = m_.Read16(Linear(ss, uint16_t(sp + 2)));
-    uint16_t flags = m_.Read16(Linear(ss, uint16_t(sp + 4)));
+    uint16_t ip = m_.GatedRead16(Linear(ss, sp)), cs = m_.GatedRead16(Linear(ss, uint16_t(sp + 2)));
+    uint16_t flags = m_.GatedRead16(Linear(ss, uint16_t(sp + 4)));
     // Reached by a jump (DOS going on at the terminate address of 22h, a
     // handler passed on to): no far call before the return address.
     if (!(flags & 0x0002) || !FarCallBefore(cs, ip)) return;
@@ -429,13 +452,14 @@ void Cpu::DeliverIrq()
     // The CPU takes an interrupt only after the instruction behind STI:
     // at STI, HLT that is the HLT, which the interrupt then ends at once.
     CpuFrame f = GetFrame();
-    if (m_.Read8(Linear(f.cs, f.ip)) == 0xF4 && m_.Read8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
+    if (m_.GatedRead8(Linear(f.cs, f.ip)) == 0xF4 && m_.GatedRead8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
     Dispatch(uint8_t(vector), f.ip, true);
 }
 
 Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
 {
     for (;;) {
+        if (a20Changed_) MapAboveOneMiB();
         SyncClock();
         ReadVectorTable();
         if (Faulted()) return Stop::Fault;
@@ -470,7 +494,9 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         uint64_t translated = translations::Count(), bytes = translations::Bytes();
         {
             store_path::Running running(uc_);
+            running_ = true;
             err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+            running_ = false;
         }
         translated = translations::Count() - translated;
         translations_ += translated;
@@ -486,7 +512,7 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         // Unicorn ends a run at a HLT on its own: the CPU waits for an interrupt.
         if (!stoppedInCode_ && !stopRequested_) {
             CpuFrame at = GetFrame();
-            if (m_.Read8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
+            if (m_.GatedRead8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
         }
         KeepTranslationsInBounds();
     }

@@ -40,10 +40,20 @@ void intcall(uint8_t vector, const Regs& in, Regs* out)
     if (out) *out = r;
 }
 
-uint8_t PeekByte(uint16_t seg, uint16_t off) { return M().Read8(emu::Linear(seg, off)); }
-uint16_t PeekWord(uint16_t seg, uint16_t off) { return M().Read16(emu::Linear(seg, off)); }
-void PokeByte(uint16_t seg, uint16_t off, uint8_t v) { M().Write8(emu::Linear(seg, off), v); }
-void PokeWord(uint16_t seg, uint16_t off, uint16_t v) { M().Write16(emu::Linear(seg, off), v); }
+// Above 1 MiB (segment FFFFh) the HMA or, A20 off, the wrap to 0.
+uint8_t PeekByte(uint16_t seg, uint16_t off) { return M().GatedRead8(emu::Linear(seg, off)); }
+uint16_t PeekWord(uint16_t seg, uint16_t off)
+{
+    uint32_t at = emu::Linear(seg, off);
+    return uint16_t(M().GatedRead8(at) | M().GatedRead8(at + 1) << 8);
+}
+void PokeByte(uint16_t seg, uint16_t off, uint8_t v) { M().GatedWrite8(emu::Linear(seg, off), v); }
+void PokeWord(uint16_t seg, uint16_t off, uint16_t v)
+{
+    uint32_t at = emu::Linear(seg, off);
+    M().GatedWrite8(at, uint8_t(v));
+    M().GatedWrite8(at + 1, uint8_t(v >> 8));
+}
 
 // Offsets wrap within the segment, as real-mode string instructions do.
 void FarRead(void* dst, uint16_t seg, uint16_t off, uint16_t n)

@@ -359,7 +359,29 @@ struct Placement {
     const char* command;
     uint16_t emsPages;   // taken by ORBISTRAND while resident
     Kept kept;
+    void (*more)(emu::MachineConfig&) = nullptr;   // the rest of the machine, as the scenarios' names set it
 };
+void HmaFree(emu::MachineConfig& c)   // emu:hma
+{
+    c.extendedFree = true;
+    c.a20 = false;
+}
+void HmaFreeVdisk(emu::MachineConfig& c)   // a RAM disk holds extended memory from 1 MiB up
+{
+    HmaFree(c);
+    c.vdisk = true;
+}
+void XmsLow(emu::MachineConfig& c)   // an XMS driver, DOS not in the HMA
+{
+    c.xms = true;
+    c.dosHigh = false;
+}
+void XmsHigh(emu::MachineConfig& c) { c.xms = true; }   // emu:xms_high
+void XmsSmallUpper(emu::MachineConfig& c)                // emu:xms_umb
+{
+    c.xms = true;
+    c.upperParagraphs = 0xA80;
+}
 constexpr Placement Placements[] = {
     {"no EMS, no upper memory: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
     {"LIM 4.0: tier 1, the body in EMS, the kernel in conventional memory", emu::EmsKind::Lim40,
@@ -372,6 +394,20 @@ constexpr Placement Placements[] = {
     {"LIM 4.0 and upper memory, /M5", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M5", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
      4, Kept::None},
+    {"no XMS driver, extended memory free, A20 off: tier 2, the body in the HMA", emu::EmsKind::None,
+     emu::UpperMemory::None, "ORBISTRAND", 0, Kept::Kernel, HmaFree},
+    {"the same with upper memory: tier 2, the kernel in an upper block", emu::EmsKind::None, emu::UpperMemory::Dos,
+     "ORBISTRAND", 0, Kept::None, HmaFree},
+    {"the same with a VDISK header: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
+     HmaFreeVdisk},
+    {"the HMA free, /M4: no upper memory, tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND /M4", 0,
+     Kept::All, HmaFree},
+    {"XMS without DOS=HIGH: tier 2, the HMA from the driver", emu::EmsKind::None, emu::UpperMemory::None,
+     "ORBISTRAND", 0, Kept::Kernel, XmsLow},
+    {"XMS and DOS=HIGH alone: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
+     XmsHigh},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 5", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
+     0, Kept::All, XmsSmallUpper},
 };
 
 emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
@@ -395,7 +431,9 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
     uint32_t whole = 0;
     for (const Placement& p : Placements) {
         SCOPED_TRACE(p.what);
-        emu::Pc pc(WithEms(p.ems, p.upper));
+        emu::PcConfig config = WithEms(p.ems, p.upper);
+        if (p.more) p.more(config.machine);
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("tickwait 0"));
         uint32_t before = pc.FreeParagraphs();

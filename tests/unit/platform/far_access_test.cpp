@@ -85,3 +85,23 @@ TEST(FarAccess, AFarPointerInMemoryIsOffsetThenSegmentInItsSegment)
     WriteFarAt(M(), Psp * 16u + 0x34, FarPtr(0x4321, 0x8765));
     EXPECT_EQ(PSP_GET(Psp, HandleTable), FarPtr(0x4321, 0x8765));
 }
+
+// Segment FFFFh from offset 10h on: the HMA while A20 is on, the first
+// bytes of memory again while it is off, as the program's far access
+// reaches them on a PC.
+TEST(FarAccess, AboveOneMiBFollowsTheA20Gate)
+{
+    M().Reset();   // A20 on at power-on
+    const uint8_t low = M().Read8(0x0001);
+    PokeWord(0xFFFF, 0x0010, 0xA55A);
+    EXPECT_EQ(M().Hma()[0], 0x5A);
+    EXPECT_EQ(M().Hma()[1], 0xA5);
+    EXPECT_EQ(M().Read8(0x0001), low);
+    EXPECT_EQ(PeekWord(0xFFFF, 0x0010), 0xA55A);
+    M().SetA20(false);
+    EXPECT_EQ(PeekByte(0xFFFF, 0x0011), low);
+    PokeByte(0xFFFF, 0x0013, 0x77);
+    EXPECT_EQ(M().Read8(0x0003), 0x77);
+    EXPECT_EQ(M().Hma()[3], 0x00);
+    EXPECT_EQ(PeekByte(0xFFFF, 0x000F), M().Read8(0xFFFFF));   // below 1 MiB the gate plays no part
+}
