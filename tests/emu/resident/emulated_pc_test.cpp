@@ -880,3 +880,62 @@ TEST(ResidentOnEmulatedPc, PopupWaitsForOtherLinesInService)
         EXPECT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
     }
 }
+
+// What the A20 gate costs a pop-up with the body in the high memory area
+// (hot key, menu, Esc over a program waiting for a key): the instructions
+// run in the gate's code and the body's dispatch, with the program's gate
+// left off (switched on and off again through port 92h) and on (one wrap
+// test), and the time from the hot key to the menu against the same pop-up
+// with the image in conventional memory.
+TEST(ResidentOnEmulatedPc, InstructionsTheA20GateAdds)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> gate;
+    for (const char* object : {"kernel.objs/a20_switch.S.o", "kernel.objs/high_memory.cpp.o", "kernel.objs/body_mapping.cpp.o"})
+        for (auto range : TextRanges(object)) gate.push_back(range);
+    ASSERT_GE(gate.size(), 3u);
+    struct Run {
+        const char* what;
+        const char* command;
+        bool programOn;
+        uint64_t gate = 0, clocks = 0;
+    } runs[] = {{"the program's gate off", "ORBISTRAND", false}, {"the program's gate on", "ORBISTRAND", true},
+                {"the whole image in conventional memory", "ORBISTRAND /M5", false}};
+    for (Run& run : runs) {
+        emu::PcConfig config;
+        config.machine.extendedFree = true;
+        config.machine.a20 = false;
+        emu::Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand(run.command));
+        ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+        pc.GetMachine().SetA20(run.programOn);
+        uint32_t base = (pc.Vector(0x08) >> 16) * 16;
+        std::vector<int> ranges;
+        for (auto [begin, end] : gate) ranges.push_back(pc.AddCountRange(base + begin, base + end));
+        pc.KeyDown(ScanLeftShift);
+        pc.KeyDown(ScanC);
+        pc.KeyUp(ScanC);
+        pc.KeyUp(ScanLeftShift);
+        constexpr uint64_t Step = 65536 / 16;   // a sixteenth of a tick
+        while (pc.Text(1, 10, 1) != "╒" && run.clocks < 40 * 65536) {
+            ASSERT_TRUE(pc.RunClocks(Step));
+            run.clocks += Step;
+        }
+        ASSERT_TRUE(pc.Settle());
+        ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+        pc.KeyDown(0x01);
+        pc.KeyUp(0x01);
+        ASSERT_TRUE(pc.Settle());
+        for (int r : ranges) run.gate += pc.RangeCount(r);
+        EXPECT_EQ(pc.GetMachine().A20(), run.programOn);
+        printf("%s: %llu instructions in the A20 gate's code and the dispatch, %.2f ticks from the hot key to the menu\n",
+               run.what, (unsigned long long)run.gate, double(run.clocks) / 65536);
+    }
+    // Two switches and the wrap tests around them, a few hundred
+    // instructions against the millions of drawing the menu; one wrap test
+    // when the gate is on already.
+    EXPECT_GT(runs[0].gate, runs[1].gate);
+    EXPECT_LT(runs[0].gate, 600u);
+    EXPECT_LT(runs[1].gate, 100u);
+    EXPECT_LE(runs[0].clocks, runs[2].clocks + 65536 / 16);
+}
