@@ -247,6 +247,9 @@ public:
     void MoveMouse(int row, int col);
     // Each later call of interrupt 13h takes this many timer ticks.
     void SetDiskBusyTicks(uint32_t ticks) { diskBusyTicks_ = ticks; }
+    // From now on only these ways switch the A20 gate (a chipset whose gate
+    // stops answering a way that worked); the gate stays as it is.
+    void SetA20Ways(uint8_t ways) { config_.a20Ways = ways; }
     uint32_t DiskCalls() const { return diskCalls_; }
     void DiskCallBegins();
     bool DiskStillBusy() const { return timerPeriods_ < diskDone_; }

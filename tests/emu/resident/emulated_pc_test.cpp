@@ -371,6 +371,11 @@ void HmaFreeVdisk(emu::MachineConfig& c)   // a RAM disk holds extended memory f
     HmaFree(c);
     c.vdisk = true;
 }
+void HmaFreeNoSwitch(emu::MachineConfig& c)   // the gate off, and nothing turns it on
+{
+    HmaFree(c);
+    c.a20Ways = 0;
+}
 void XmsLow(emu::MachineConfig& c)   // an XMS driver, DOS not in the HMA
 {
     c.xms = true;
@@ -400,6 +405,8 @@ constexpr Placement Placements[] = {
      "ORBISTRAND", 0, Kept::None, HmaFree},
     {"the same with a VDISK header: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
      HmaFreeVdisk},
+    {"the same with no way to switch A20: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0,
+     Kept::All, HmaFreeNoSwitch},
     {"the HMA free, /M4: no upper memory, tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND /M4", 0,
      Kept::All, HmaFree},
     {"XMS without DOS=HIGH: tier 2, the HMA from the driver", emu::EmsKind::None, emu::UpperMemory::None,

@@ -2,7 +2,8 @@
 // the interrupted program left comes back exactly after a pop-up, on or
 // off, whichever single way of switching the machine has (or through the
 // XMS driver, whose count of local enables comes back too); start-up
-// leaves the gate as it found it.
+// leaves the gate as it found it; a gate that will not switch gives the
+// refusal beep instead of a pop-up.
 #include <gtest/gtest.h>
 #include <string>
 #include "emu/pc.h"
@@ -79,4 +80,36 @@ TEST(HighMemoryOnEmulatedPc, A20ComesBackAsTheProgramLeftIt)
             EXPECT_FALSE(pc.GetMachine().HmaTaken()) << "the area goes back to the driver";
         }
     }
+}
+
+// A gate that no longer switches when a pop-up comes: the short low
+// refusal beep, no menu, the gate and the screen as the program left them;
+// once it switches again, the next hot key opens the menu.
+TEST(HighMemoryOnEmulatedPc, APopUpThatCannotSwitchA20Beeps)
+{
+    emu::PcConfig config;
+    config.machine.extendedFree = true;
+    config.machine.a20 = false;
+    emu::Pc pc(config);
+    ASSERT_TRUE(pc.Boot());
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND /S"));
+    ASSERT_NE(pc.ScreenText().find("размещение /M2: тело в HMA"), std::string::npos) << pc.ScreenText();
+    std::string screen = pc.ScreenText();
+    pc.GetMachine().SetA20Ways(0);
+    pc.ClearTones();
+    pc.HotKey();
+    ASSERT_TRUE(pc.Settle());
+    EXPECT_EQ(pc.ScreenText(), screen);
+    ASSERT_EQ(pc.Tones().size(), 1u);
+    EXPECT_EQ(pc.Tones()[0], (emu::Tone{220, 60}));
+    EXPECT_FALSE(pc.GetMachine().A20());
+    pc.GetMachine().SetA20Ways(emu::A20AllWays);
+    pc.HotKey();
+    ASSERT_TRUE(pc.Settle());
+    EXPECT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
+    pc.KeyDown(ScanEsc);
+    pc.KeyUp(ScanEsc);
+    ASSERT_TRUE(pc.Settle());
+    EXPECT_FALSE(pc.GetMachine().A20());
 }
