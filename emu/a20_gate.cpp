@@ -1,9 +1,10 @@
 // The A20 gate. Address line 20 is held low while the gate is off, so
 // linear addresses from 1 MiB wrap to 0 as on an 8086 (FFFF:0010 is
-// 0000:0000); on, FFFF:0010 to FFFF:FFFF reach the HMA. The chipset ORs two
-// latches into the line: bit 1 of the "fast A20" port 92h and bit 1 of the
-// keyboard controller's output port (written with command D1h, read with
-// D0h; keyboard_controller.cpp). A PS/2 BIOS switches it with interrupt 15h
+// 0000:0000); on, FFFF:0010 to FFFF:FFFF reach the HMA. Two latches drive
+// the line: bit 1 of the "fast A20" port 92h and bit 1 of the keyboard
+// controller's output port (written with command D1h, read with D0h;
+// keyboard_controller.cpp); the last one written sets it, as in QEMU and
+// DOSBox, or (a20Or) the chipset ORs them, as Intel's do. A PS/2 BIOS switches it with interrupt 15h
 // AX=2400h (off), 2401h (on), 2402h (state in AL) and 2403h (the ways it
 // knows, in BX). Which of the three ways work is a machine setting, so that
 // a program can be shown falling back from one to the next.
@@ -15,11 +16,14 @@ namespace {
 void SetCarry(Regs& r, bool on) { r.flags = on ? uint16_t(r.flags | FlagCarry) : uint16_t(r.flags & ~FlagCarry); }
 } // namespace
 
-void Machine::SetA20Latches(bool fast, bool kbc)
+// The latches after a write, and the bit just written: the line follows
+// it, or the OR of both latches.
+void Machine::SetA20Latches(bool fast, bool kbc, bool written)
 {
     bool was = A20();
     a20Fast_ = fast;
     a20Kbc_ = kbc;
+    a20Line_ = config_.a20Or ? fast || kbc : written;
     if (A20() != was && a20Changed) a20Changed(a20ChangedCtx);
 }
 
@@ -29,9 +33,9 @@ void Machine::SetA20Latches(bool fast, bool kbc)
 // off through both, so that neither holds the line.
 void Machine::SetA20(bool on)
 {
-    if (!on) return SetA20Latches(false, false);
+    if (!on) return SetA20Latches(false, false, false);
     bool kbcOnly = (config_.a20Ways & A20Kbc) && !(config_.a20Ways & A20Port92);
-    SetA20Latches(a20Fast_ || !kbcOnly, a20Kbc_ || kbcOnly);
+    SetA20Latches(a20Fast_ || !kbcOnly, a20Kbc_ || kbcOnly, true);
 }
 
 void Machine::Int15A20(Regs& r)

@@ -29,7 +29,7 @@ void Machine::ResetExtendedMemory()
     hmaTaken_ = XmsPresent() && config_.dosHigh;
     globalA20_ = hmaTaken_;   // DOS in the HMA keeps A20 on
     localA20_ = 0;
-    a20Fast_ = a20Kbc_ = false;
+    a20Fast_ = a20Kbc_ = a20Line_ = false;
     if (hmaTaken_)
         for (uint32_t i = 0; i < DosHmaBytes; ++i) hma_[i] = DosHmaByte(i);
     bool on = config_.a20 || hmaTaken_;

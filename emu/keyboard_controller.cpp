@@ -60,7 +60,7 @@ void Machine::KbcWrite(uint8_t v)
 {
     if (kbcPending_ != 0xD1) return;   // a byte for the keyboard: nothing listens
     kbcPending_ = 0;
-    SetA20Latches(a20Fast_, v & 0x02);
+    SetA20Latches(a20Fast_, v & 0x02, v & 0x02);
 }
 
 } // namespace emu

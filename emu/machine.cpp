@@ -165,7 +165,7 @@ void Machine::PortOut(uint16_t port, uint8_t v)
     case 0x60: KbcWrite(v); break;
     case 0x64: KbcCommand(v); break;
     case 0x92:   // bit 0 would reset the CPU: not wired here
-        if (config_.a20Ways & A20Port92) SetA20Latches(v & 0x02, a20Kbc_);
+        if (config_.a20Ways & A20Port92) SetA20Latches(v & 0x02, a20Kbc_, v & 0x02);
         break;
     default: break;
     }

@@ -112,6 +112,10 @@ struct MachineConfig {
     // function 24h).
     bool a20 = true;
     uint8_t a20Ways = A20AllWays;
+    // How the two latches drive the line: the last one written sets it (as
+    // QEMU and DOSBox have it), or they are ORed (as Intel's chipsets do:
+    // a latch left on holds A20 on whatever the other says).
+    bool a20Or = false;
     // An XMS driver without upper memory (`upper` other than None brings
     // one too), and DOS=HIGH: DOS has taken the HMA through it and keeps
     // A20 on.
@@ -283,9 +287,9 @@ public:
     bool XmsPresent() const { return config_.xms || config_.upper != UpperMemory::None; }
 
     // --- A20 and the memory above 1 MiB (a20_gate.cpp, extended_memory.cpp) ---
-    // A20 is on while either of its latches is set: port 92h's bit 1 or the
-    // keyboard controller's output port bit 1, as the chipset ORs them.
-    bool A20() const { return a20Fast_ || a20Kbc_; }
+    // The A20 line, from its two latches: port 92h's bit 1 and the keyboard
+    // controller's output port bit 1 (see MachineConfig::a20Or).
+    bool A20() const { return a20Line_; }
     // Sets A20 as the BIOS and the XMS driver do: on through the first way
     // the machine has, off through both.
     void SetA20(bool on);
@@ -360,7 +364,7 @@ private:
     void KbcFeed();
     void KbcCommand(uint8_t command);
     void KbcWrite(uint8_t v);
-    void SetA20Latches(bool fast, bool kbc);
+    void SetA20Latches(bool fast, bool kbc, bool written);
     void ResetExtendedMemory();
     void Int15A20(Regs& r);
     void Int15ExtendedSize(Regs& r);
@@ -404,7 +408,7 @@ private:
     uint8_t kbcPending_ = 0;     // a command waiting for its data byte on port 60h
     bool kbcReplyFull_ = false;  // a command's answer waits in port 60h
     uint8_t kbcReply_ = 0;
-    bool a20Fast_ = false, a20Kbc_ = false;
+    bool a20Fast_ = false, a20Kbc_ = false, a20Line_ = false;
     std::vector<uint8_t> hma_ = std::vector<uint8_t>(HmaSize);
     bool hmaTaken_ = false;      // by XMS function 01h (or DOS=HIGH)
     bool globalA20_ = false;     // XMS function 03h

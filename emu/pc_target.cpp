@@ -70,6 +70,9 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "a20") {   // the A20 gate at power-on: on (SeaBIOS) or off (DOSBox)
             ok = value == "on" || value == "off";
             config.machine.a20 = value == "on";
+        } else if (key == "a20gate") {   // the line follows the last latch written, or the OR of both
+            ok = value == "last" || value == "or";
+            config.machine.a20Or = value == "or";
         } else if (key == "a20ports") {   // the ways that switch it: 92, kbc, bios, joined by commas; none
             config.machine.a20Ways = 0;
             if (value != "none") {

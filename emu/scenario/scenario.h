@@ -30,7 +30,8 @@
 // and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
 // the XMS driver's block), "emu:pit2" with timer channel 0 left in mode 2
 // (as SeaBIOS leaves it), "emu:hma" without an XMS driver and with its
-// extended memory free (the HMA free, A20 off at power-on), "emu:xms_high"
+// extended memory free (the HMA free, A20 off at power-on and switched by
+// the ports alone, as in DOSBox), "emu:xms_high"
 // with an XMS driver and DOS=HIGH and nothing else (extended memory blocks
 // only), "emu:xms_umb" the same with a small upper block (42 KiB, as
 // JEMM386 NOEMS leaves on FreeDOS); "dosbox:no_umb" DOSBox without its upper memory

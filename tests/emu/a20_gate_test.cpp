@@ -38,8 +38,9 @@ emu::PcConfig Config(bool a20, uint8_t ways = emu::A20AllWays)
 
 // A20 off wraps FFFF:0010 to 0000:0000; on, it is the HMA's first word.
 // Each way switches the gate, a way the machine lacks does nothing, and the
-// two latches are ORed as the chipset does: the keyboard controller cannot
-// turn off what port 92h holds on.
+// last latch written sets the line (QEMU's and DOSBox's way) or, with the
+// latches ORed as Intel's chipsets have them, the keyboard controller
+// cannot turn off what port 92h holds on.
 TEST(A20Gate, WrapFollowsEachWayOfSwitching)
 {
     struct Case {
@@ -48,6 +49,7 @@ TEST(A20Gate, WrapFollowsEachWayOfSwitching)
         uint8_t ways;
         Code code;
         bool on;
+        bool ored = false;
     };
     const Case cases[] = {
         {"off at power-on, nothing switched", false, emu::A20AllWays, {}, false},
@@ -59,7 +61,10 @@ TEST(A20Gate, WrapFollowsEachWayOfSwitching)
         {"port 92h off", true, emu::A20AllWays, Port92Off, false},
         {"keyboard controller on", false, emu::A20AllWays, KbcOn, true},
         {"keyboard controller off", true, A20Kbc | A20Bios, KbcOff, false},
-        {"keyboard controller off, port 92h's latch still on", true, emu::A20AllWays, KbcOff, true},
+        {"keyboard controller off, the last latch written", true, emu::A20AllWays, KbcOff, false},
+        {"keyboard controller off, port 92h's latch still on, ORed", true, emu::A20AllWays, KbcOff, true, true},
+        {"port 92h on again after the controller's off", true, emu::A20AllWays, KbcOff + Port92On, true},
+        {"port 92h off, the controller's latch on, ORed", false, emu::A20AllWays, KbcOn + Port92Off, true, true},
         {"BIOS on", false, emu::A20AllWays, BiosOn, true},
         {"BIOS off", true, emu::A20AllWays, BiosOff, false},
         {"BIOS off, set on through the keyboard controller", false, A20Kbc | A20Bios, KbcOn + BiosOff, false},
@@ -70,7 +75,9 @@ TEST(A20Gate, WrapFollowsEachWayOfSwitching)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        emu::Pc pc(Config(c.bootOn, c.ways));
+        emu::PcConfig config = Config(c.bootOn, c.ways);
+        config.machine.a20Or = c.ored;
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         emu::Machine& m = pc.GetMachine();
         m.Hma()[0] = 0x5A;

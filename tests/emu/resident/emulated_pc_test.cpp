@@ -365,6 +365,7 @@ void HmaFree(emu::MachineConfig& c)   // emu:hma
 {
     c.extendedFree = true;
     c.a20 = false;
+    c.a20Ways = emu::A20Port92 | emu::A20Kbc;
 }
 void HmaFreeVdisk(emu::MachineConfig& c)   // a RAM disk holds extended memory from 1 MiB up
 {
