@@ -10,8 +10,8 @@
 # XMS and DOS=HIGH alone, emu:xms_umb with those and a small upper block,
 # dosbox:no_umb without DOSBox's upper memory block, dosbox:no_ems_umb
 # without upper memory and EMS; freedos the FreeDOS kernel under QEMU,
-# freedos:xms, freedos:ems_umb, freedos:umb and freedos:ems with its memory
-# managers (tests/freedos/setups.h).
+# freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb and freedos:ems
+# with its memory managers (tests/freedos/setups.h).
 #
 # That line is the one place that says where a file runs (emu/scenario/
 # scenario.h reads it for the runners too). A machine's own folder, where its
@@ -30,7 +30,7 @@
 set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
 # The same names as KnownMachines in emu/scenario/scenario.cpp.
 set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 emu:hma emu:xms_high emu:xms_umb dosbox dosbox:no_umb dosbox:no_ems_umb dosbox-x
-    freedos freedos:xms freedos:ems_umb freedos:umb freedos:ems)
+    freedos freedos:hma_xms freedos:xms freedos:ems_umb freedos:umb freedos:ems)
 
 # The machines that a scenario file's machines line names.
 function(orbis_scenario_machines file out)

@@ -330,11 +330,11 @@ void Cpu::Dispatch(uint8_t vector, uint16_t returnIp, bool hardware)
     uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
     uint32_t flags = Reg(UC_X86_REG_EFLAGS);
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), uint16_t(flags));
+    m_.GatedWrite16(Linear(ss, sp), uint16_t(flags));
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), cs);
+    m_.GatedWrite16(Linear(ss, sp), cs);
     sp = uint16_t(sp - 2);
-    m_.Write16(Linear(ss, sp), returnIp);
+    m_.GatedWrite16(Linear(ss, sp), returnIp);
     SetReg(UC_X86_REG_ESP, (Reg(UC_X86_REG_ESP) & 0xFFFF0000u) | sp);
     SetReg(UC_X86_REG_EFLAGS, flags & ~(IF | TF));
     uint16_t ip = m_.Read16(uint32_t(vector) * 4), seg = m_.Read16(uint32_t(vector) * 4 + 2);
@@ -369,7 +369,7 @@ void Cpu::ReadVectorTable()
 // 16-bit addressing or, behind a 67h prefix, 32-bit addressing.
 bool Cpu::FarCallBefore(uint16_t cs, uint16_t ip) const
 {
-    auto at = [&](int back) { return m_.Read8(Linear(cs, uint16_t(ip - back))); };
+    auto at = [&](int back) { return m_.GatedRead8(Linear(cs, uint16_t(ip - back))); };
     if (at(5) == 0x9A) return true;
     for (int length = 2; length <= 7; ++length) {   // FFh, ModRM, SIB, displacement
         uint8_t modrm = at(length - 1);
@@ -407,8 +407,8 @@ void Cpu::EnterThroughVector(uint64_t address, uint64_t before)
         const Watch& w = watch_.back();
         if (w.vector == vector && w.ss == ss && w.sp == uint16_t(sp + 6)) return;
     }
-    uint16_t ip = m_.Read16(Linear(ss, sp)), cs = m_.Read16(Linear(ss, uint16_t(sp + 2)));
-    uint16_t flags = m_.Read16(Linear(ss, uint16_t(sp + 4)));
+    uint16_t ip = m_.GatedRead16(Linear(ss, sp)), cs = m_.GatedRead16(Linear(ss, uint16_t(sp + 2)));
+    uint16_t flags = m_.GatedRead16(Linear(ss, uint16_t(sp + 4)));
     // Reached by a jump (DOS going on at the terminate address of 22h, a
     // handler passed on to): no far call before the return address.
     if (!(flags & 0x0002) || !FarCallBefore(cs, ip)) return;
@@ -452,7 +452,7 @@ void Cpu::DeliverIrq()
     // The CPU takes an interrupt only after the instruction behind STI:
     // at STI, HLT that is the HLT, which the interrupt then ends at once.
     CpuFrame f = GetFrame();
-    if (m_.Read8(Linear(f.cs, f.ip)) == 0xF4 && m_.Read8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
+    if (m_.GatedRead8(Linear(f.cs, f.ip)) == 0xF4 && m_.GatedRead8(Linear(f.cs, uint16_t(f.ip - 1))) == 0xFB) ++f.ip;
     Dispatch(uint8_t(vector), f.ip, true);
 }
 
@@ -512,7 +512,7 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         // Unicorn ends a run at a HLT on its own: the CPU waits for an interrupt.
         if (!stoppedInCode_ && !stopRequested_) {
             CpuFrame at = GetFrame();
-            if (m_.Read8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
+            if (m_.GatedRead8(Linear(at.cs, uint16_t(at.ip - 1))) == 0xF4) halted_ = true;
         }
         KeepTranslationsInBounds();
     }

@@ -285,6 +285,9 @@ public:
     void MoveMouse(int row, int col);
     // Each later call of interrupt 13h takes this many timer ticks.
     void SetDiskBusyTicks(uint32_t ticks) { diskBusyTicks_ = ticks; }
+    // From now on only these ways switch the A20 gate (a chipset whose gate
+    // stops answering a way that worked); the gate stays as it is.
+    void SetA20Ways(uint8_t ways) { config_.a20Ways = ways; }
     uint32_t DiskCalls() const { return diskCalls_; }
     void DiskCallBegins();
     bool DiskStillBusy() const { return timerPeriods_ < diskDone_; }
@@ -357,6 +360,14 @@ public:
     {
         if (linear >= MemorySize && A20()) hma_[(linear - MemorySize) & (HmaSize - 1)] = v;
         else Write8(linear, v);
+    }
+    // The same for a word, as the CPU pushes and pops an interrupt frame on
+    // a stack that may lie in the HMA.
+    uint16_t GatedRead16(uint32_t linear) const { return uint16_t(GatedRead8(linear) | GatedRead8(linear + 1) << 8); }
+    void GatedWrite16(uint32_t linear, uint16_t v)
+    {
+        GatedWrite8(linear, uint8_t(v));
+        GatedWrite8(linear + 1, uint8_t(v >> 8));
     }
     // A byte of memory at a physical address below 1 MiB + 64 KiB, as the
     // XMS driver reaches it with A20 on.

@@ -59,6 +59,11 @@
 #define UNLOAD_DONE 0      /* unhooked, out of the module list, memory freed */
 #define UNLOAD_REFUSED 1   /* a later program holds one of its vectors */
 #define UNLOAD_BUSY 2      /* a pop-up is starting or running */
+/* AX = STATUS_REQUEST asks where the copy went: the answer AX = UNLOAD_ANSWER
+   with BL = the tier (MemoryTier), BH = 1 when the kernel is in upper
+   memory, CX = the paragraphs kept below 640 KB and DX = those in upper
+   memory (PlacedImage, placement.h, in that order). */
+#define STATUS_REQUEST 0xD0D5
 
 #ifdef __ASSEMBLER__
 /* The structures' offsets, generated from the C++ declarations. */

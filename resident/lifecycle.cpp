@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
-#include "resident/placement/expanded_memory.h"
+#include "resident/placement/body_mapping.h"
 #include "resident/placement/placement.h"
 #include "resident/resident.h"
 

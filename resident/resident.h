@@ -18,7 +18,7 @@ uint16_t ResidentParagraphs();
 // it returns only false: a conflicting timer handler left unadjusted, or
 // `paragraphs` outside what the program needs and has. Its caller goes on
 // to the failure message in any case.
-bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::EmsUpper);
+bool GoResident(uint16_t paragraphs, uint8_t exitCode, MemoryTier highest = MemoryTier::Ems);
 bool UnloadResident();
 // The end of an unload put off to DOS's idle call (Request.UnloadDeferred):
 // true when the copy's memory went back.
@@ -36,6 +36,14 @@ enum class RemoteUnload : uint8_t {
     Busy,          // a pop-up of it is starting or running
 };
 RemoteUnload UnloadResidentCopy();
+// ORBISTRAND /S: where the resident copy went, as it answers
+// (remote_status.cpp); false when no copy is resident or none answers.
+struct ResidentStatus {
+    uint8_t Tier;   // MemoryTier
+    bool KernelInUpper;
+    uint16_t ConventionalBytes, UpperBytes;   // less than 64 KB in every tier
+};
+bool AskResidentStatus(ResidentStatus& status);
 // The request entry of this program's module record (unload_request.S).
 extern "C" void UnloadRequestEntry();
 

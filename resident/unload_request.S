@@ -7,7 +7,9 @@
  * interrupts off, as TryPopup does when a pop-up starts), and answers
  * AX = UNLOAD_ANSWER with BL = the outcome. Every other register, the full
  * 32-bit ones and FS and GS included, comes back as it was. Any other AX
- * leaves at once, as the IRET byte of a module without an entry would. */
+ * leaves at once, as the IRET byte of a module without an entry would.
+ * AX = STATUS_REQUEST answers where this copy lives (layout.h) and changes
+ * nothing else. */
 #include "platform/asm.h"
 #include "resident/layout.h"
 #include "resident/stack_hop.h"
@@ -16,6 +18,8 @@
     .text
     .globl UnloadRequestEntry
     HANDLER UnloadRequestEntry
+    cmpw    $STATUS_REQUEST, %ax
+    je      .Lur_status
     cmpw    $UNLOAD_REQUEST, %ax
     jne     .Lur_iret
     cli
@@ -32,6 +36,11 @@
     movw    $UNLOAD_ANSWER, %ax
 .Lur_iret:
     iret
+.Lur_status:
+    movw    %cs:Placed, %bx
+    movw    %cs:Placed + 2, %cx
+    movw    %cs:Placed + 4, %dx
+    jmp     .Lur_answer
     ENDPROC UnloadRequestEntry
 
 /* RunDeferredUnload: the end of the unload that a pop-up put off

@@ -13,8 +13,11 @@
  *         .inittext .initdata     start-up-only code and data
  *
  * and behind it, from the paragraph __farcode_base on, the far code
- * segment: .farcode, linked at offset 0 of its own segment (the arithmetic
- * and the expression engine; they use the near segment's data). Going
+ * segment: .farcode (the arithmetic and the expression engine; they use the
+ * near segment's data), linked at offset __farcode_offset of its own
+ * segment, just above the size of the body's near part: so that where the
+ * body lies in the high memory area, right above 1 MiB, segment FFFFh still
+ * reaches the far code that follows it there. Going
  * resident, the far code moves down over the start-up part, to the paragraph
  * __farcode_keep_paragraph right behind .bss (rt/stay_resident.S), and the
  * memory kept ends with it.
@@ -80,7 +83,9 @@ SECTIONS
      the program runs. */
   __farcode_load = ALIGN(LOADADDR(.initdata) + SIZEOF(.initdata), 16);
   __farcode_base = ALIGN(__init_end, 16);
-  .farcode 0 : AT(__farcode_load) {
+  __farcode_offset = ALIGN(__bss_end - __kernel_end + 16, 16);
+  __farcode_offset_paragraphs = __farcode_offset / 16;
+  .farcode __farcode_offset : AT(__farcode_load) {
     *farcode.o(.text .text.*)
     __farcode_end = .;
   }
@@ -89,6 +94,7 @@ SECTIONS
   __farcode_load_paragraph = __farcode_load / 16;
   /* The file's size: scripts/exe-header checks it (a plain .COM holds at
      most 65,280 bytes; the resident program has an executable's header). */
+  ASSERT(__farcode_offset + __farcode_size <= 0x10000, "the far code does not fit above the body's near part")
 
   /* What stays in memory when the program is resident, in paragraphs from
      the PSP; and what the program needs to run at all. */

@@ -71,6 +71,7 @@
     movw    %cs, NearCodeSegment
     movw    %cs, %ax
     addw    $__farcode_base_paragraph, %ax
+    subw    $__farcode_offset_paragraphs, %ax   /* linked above offset 0 */
     movw    %ax, FarCodeSegment
 
     movw    $__init_end, %cx

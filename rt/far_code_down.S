@@ -1,7 +1,7 @@
 /* MoveFarCodeDown: going resident in conventional memory, the far code
  * moves down over the start-up-only part, to the paragraph
  * __farcode_keep_paragraph right behind .bss, where the memory kept ends
- * with it; it stays where it is when it has gone to expanded memory with
+ * with it; it stays where it is when it has gone away with
  * the body. Interrupts are off meanwhile: a pop-up (already enabled) must
  * not find the far code half moved.
  *
@@ -16,15 +16,18 @@
     .globl MoveFarCodeDown
     NEAR16 MoveFarCodeDown
     movw    $__farcode_size, %cx
-    cmpw    $0, BodyHandle          /* the far code went to expanded memory */
+    cmpb    $0, BodyPlace           /* the far code went away with the body */
     jne     1f
     jcxz    1f
     pushw   %ax
     cli
     movw    FarCodeSegment, %ax     /* from here ... */
+    addw    $__farcode_offset_paragraphs, %ax   /* its first byte's paragraph */
     movw    %cs, %di
     addw    $__farcode_keep_paragraph, %di
+    subw    $__farcode_offset_paragraphs, %di
     movw    %di, FarCodeSegment     /* ... to here, from now on */
+    addw    $__farcode_offset_paragraphs, %di
     pushw   %ds
     pushw   %es
     movw    %ax, %ds

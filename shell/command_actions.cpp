@@ -12,14 +12,12 @@ INIT_DATA constexpr auto HelpKeyHead = MakeString("Вызов: ");
 INIT_DATA constexpr auto HelpKeyTail = MakeString("; в меню C - калькулятор, D - выгрузка, Esc - выход.\r\n");
 INIT_DATA constexpr char HelpText[] =
     "\r\n"
-    "ORBISTRAND [/U] [/M1 | /M2 | /M3 | /M4] [/K:клавиша] [/F1 | /F0] [/?]\r\n"
+    "ORBISTRAND [/U | /S] [/M1 .. /M5] [/K:клавиша] [/F1 | /F0] [/?]\r\n"
     "  без ключей  загрузить в память\r\n"
     "  /U   выгрузить загруженную копию из памяти\r\n"
-    "  /M1  размещение с EMS, ядро в верхней памяти (UMB)\r\n"
-    "  /M2  размещение с EMS, ядро в основной памяти\r\n"
-    "  /M3  вся программа в верхней памяти (UMB)\r\n"
-    "  /M4  только основная память\r\n"
-    "       без /M пробуются все; чего нет на машине, пропускается\r\n"
+    "  /S   где загруженная копия и сколько памяти она занимает\r\n"
+    "  /Mn  первое размещение: 1 EMS, 2 HMA, 3 XMS (ядро в UMB, если есть),\r\n"
+    "       4 вся программа в UMB, 5 основная память; без /M - все по порядку\r\n"
     "  /K:  другая клавиша вызова: разные шифты и буква или цифра через +,\r\n"
     "       шифты LSHIFT, RSHIFT, CTRL, ALT; например /K:RSHIFT+C, /K:CTRL+ALT+Z\r\n"
     "  /F1  свои буквы в окнах всегда, /F0 никогда; без /F - не в CP 866\r\n"
@@ -27,7 +25,7 @@ INIT_DATA constexpr char HelpText[] =
     "\r\n"
     "Коды выхода: 0 загружен, выгружен или показана справка;\r\n"
     "  1 копия уже загружена или установка не удалась; 2 неверный ключ;\r\n"
-    "  3 /U: копия не загружена; 4 /U: выгрузка запрещена.\r\n";
+    "  3 /U, /S: копия не загружена; 4 /U: выгрузка запрещена.\r\n";
 
 INIT_DATA constexpr auto UnknownSwitch = MakeString("Неизвестный ключ: ");
 INIT_DATA constexpr auto UnknownArgument = MakeString("Неизвестный параметр: ");
@@ -50,6 +48,63 @@ INIT_CODE void WriteLine(TextView text)
 {
     StdOutWrite(text);
     StdOutWriteLine();
+}
+
+// /S: the tier by its switch and what it keeps where.
+INIT_DATA constexpr auto StatusHead = MakeString("ORBISTRAND загружен, размещение /M");
+INIT_DATA constexpr auto StatusMemory = MakeString("Основная память: ");
+INIT_DATA constexpr auto StatusUpper = MakeString(" байт, верхняя (UMB): ");
+INIT_DATA constexpr auto StatusTail = MakeString(" байт.");
+INIT_DATA constexpr auto StatusNoAnswer = MakeString("ORBISTRAND загружен, но не отвечает на /S.");
+// The tier's words: where the body went (1 to 3), or all of it (4, 5).
+INIT_DATA constexpr char TierText[] = "EMS\0HMA\0XMS\0UMB\0основной памяти";
+INIT_DATA constexpr auto BodyIn = MakeString(": тело в ");
+INIT_DATA constexpr auto AllIn = MakeString(": вся программа в ");
+INIT_DATA constexpr auto KernelUpper = MakeString(", ядро в UMB.");
+INIT_DATA constexpr auto KernelConventional = MakeString(", ядро в основной памяти.");
+
+INIT_CODE void WriteNumber(uint16_t n)
+{
+    char digits[10];
+    uint8_t count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) StdOutWrite(&digits[--count], 1);
+}
+
+INIT_CODE ExitCode Status()
+{
+    if (!IsModuleResident(ResidentId)) {
+        WriteLine(NotResident);
+        return ExitNotResident;
+    }
+    ResidentStatus status;
+    if (!AskResidentStatus(status) || status.Tier < 1 || status.Tier > 5) {
+        WriteLine(StatusNoAnswer);
+        return ExitNotInstalled;
+    }
+    StdOutWrite(StatusHead);
+    char digit = char('0' + status.Tier);
+    StdOutWrite(&digit, 1);
+    const char* tier = TierText;
+    for (uint8_t i = 1; i < status.Tier; ++i)
+        while (*tier++ != 0) {}
+    bool bodyAway = status.Tier <= 3;
+    StdOutWrite(bodyAway ? TextView(BodyIn) : TextView(AllIn));
+    uint16_t length = 0;
+    while (tier[length] != 0) ++length;
+    StdOutWrite(tier, length);
+    if (bodyAway) StdOutWrite(status.KernelInUpper ? TextView(KernelUpper) : TextView(KernelConventional));
+    else StdOutWrite(".", 1);
+    StdOutWriteLine();
+    StdOutWrite(StatusMemory);
+    WriteNumber(status.ConventionalBytes);
+    StdOutWrite(StatusUpper);
+    WriteNumber(status.UpperBytes);
+    WriteLine(StatusTail);
+    return ExitDone;
 }
 
 // The help names the key that the same command line would bind.
@@ -119,6 +174,7 @@ INIT_CODE ExitCode RunStartAction(const CommandLine& cl)
     switch (cl.Action) {
     case StartAction::Help: return Help(cl.Key);
     case StartAction::Unload: return Unload();
+    case StartAction::Status: return Status();
     case StartAction::Refuse: return Refuse(cl);
     case StartAction::Load: break;
     }

@@ -20,7 +20,7 @@ INIT_CODE CommandLine ParseCommandLine(TextView tail)
 {
     CommandLine cl{StartAction::Load, 0, DefaultHotKey, GlyphChoice::ByCodePage, TextView{nullptr, 0},
                    HotKeyFault::None, TextView{nullptr, 0}};
-    bool help = false, unload = false;
+    bool help = false, unload = false, status = false;
     for (uint8_t at = 0; at < tail.length;) {
         if (IsBlank(tail.chars[at])) {
             ++at;
@@ -34,7 +34,8 @@ INIT_CODE CommandLine ParseCommandLine(TextView tail)
             char name = Upper(arg.chars[1]);
             if (arg.length == 2 && name == '?') known = help = true;
             else if (arg.length == 2 && name == 'U') known = unload = true;
-            else if (arg.length == 3 && name == 'M' && arg.chars[2] >= '1' && arg.chars[2] <= '4') {
+            else if (arg.length == 2 && name == 'S') known = status = true;
+            else if (arg.length == 3 && name == 'M' && arg.chars[2] >= '1' && arg.chars[2] <= '5') {
                 cl.MemoryTier = uint8_t(arg.chars[2] - '0');
                 known = true;
             } else if (arg.length == 3 && name == 'F' && (arg.chars[2] | 1) == '1') {
@@ -57,5 +58,6 @@ INIT_CODE CommandLine ParseCommandLine(TextView tail)
     }
     if (help) cl.Action = StartAction::Help;
     else if (unload) cl.Action = StartAction::Unload;
+    else if (status) cl.Action = StartAction::Status;
     return cl;
 }

@@ -4,7 +4,8 @@
 //   ORBISTRAND            load and stay resident
 //   ORBISTRAND /?         the help; nothing is loaded
 //   ORBISTRAND /U         unload the resident copy
-//   ORBISTRAND /M1../M4   load, trying the memory placements from that one on
+//   ORBISTRAND /S         where the resident copy lives, and how much of it
+//   ORBISTRAND /M1../M5   load, trying the memory placements from that one on
 //   ORBISTRAND /K:ALT+C   load with another hot key (shell/hot_key.h)
 //   ORBISTRAND /F1, /F0   load; the pop-up's own code page 866 glyphs always,
 //                         or never (console/glyphs.h; by default by the code page)
@@ -21,15 +22,16 @@ enum class StartAction : uint8_t {
     Load,     // go resident
     Help,     // print the help
     Unload,   // unload the copy that is resident
+    Status,   // say where the resident copy went
     Refuse,   // an argument nobody knows, or a wrong key after /K:: report it, load nothing
 };
 
 struct CommandLine {
     StartAction Action;
-    // The first placement tier tried: 1 EMS body with the kernel in an upper
-    // memory block, 2 EMS body with the kernel in conventional memory, 3 the
-    // whole image in an upper memory block, 4 conventional memory only.
-    // 0: every tier from the first.
+    // The first placement tier tried (MemoryTier): 1 the body in EMS, 2 in
+    // the high memory area, 3 in an extended memory block (the kernel in an
+    // upper block where one is free), 4 the whole image in an upper block,
+    // 5 conventional memory only. 0: every tier from the first.
     uint8_t MemoryTier;
     // The hot key to bind: DefaultHotKey without /K.
     HotKey Key;
@@ -52,5 +54,5 @@ enum ExitCode : uint8_t {
     ExitUnloadRefused = 4,     // /U while a later program holds one of its vectors
 };
 
-// An unknown argument wins over everything else, then /?, then /U.
+// An unknown argument wins over everything else, then /?, then /U, then /S.
 CommandLine ParseCommandLine(TextView tail);

@@ -102,8 +102,8 @@ extern "C" INIT_CODE int ProgramEntry()
         PromptConsoleWrite(HotKeyLine(cl.Key));
         ConsoleWriteLine();
         EnablePopups();
-        // MemoryTier 0: every placement from the first; 1 to 4: /M1 to /M4.
-        GoResident(ResidentParagraphs(), 0, cl.MemoryTier == 0 ? MemoryTier::EmsUpper : MemoryTier(cl.MemoryTier));
+        // MemoryTier 0: every placement from the first; 1 to 5: /M1 to /M5.
+        GoResident(ResidentParagraphs(), 0, cl.MemoryTier == 0 ? MemoryTier::Ems : MemoryTier(cl.MemoryTier));
     }
     StopWithMessage(InstallFailed);
 }

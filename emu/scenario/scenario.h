@@ -52,8 +52,8 @@
 // only), "emu:xms_umb" the same with a small upper block (42 KiB, as
 // JEMM386 NOEMS leaves on FreeDOS); "dosbox:no_umb" DOSBox without its upper memory
 // block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
-// FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
-// ":umb" and ":ems" with its memory managers. Every file
+// FreeDOS kernel under QEMU (tests/freedos/), "freedos:hma_xms",
+// "freedos:xms", ":ems_umb", ":umb" and ":ems" with its memory managers. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
 // name from it); a runner refuses a file whose line leaves its machine out.
 // A file without the line (a runner's own check, a quick try) runs
@@ -99,7 +99,7 @@ struct Step {
 bool RunsUnderCodePage(const Step& step, uint16_t machineCodePage);
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[17];
+extern const char* const KnownMachines[18];
 
 struct Scenario {
     std::string name;     // file name, for reports

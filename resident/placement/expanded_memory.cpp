@@ -15,6 +15,7 @@
 // neither function; with them the body stays in conventional memory.
 #include "resident/placement/expanded_memory.h"
 #include "platform/platform.h"
+#include "resident/placement/body_mapping.h"
 #include "resident/placement/placement.h"
 #include "resident/resident.h"
 
@@ -25,8 +26,6 @@ uint16_t BodySegment;
 extern uint16_t FarCodeSegment;
 // rt/com.ld: where the body begins and where its near part ends.
 extern char __kernel_end[], __kernel_paragraphs[], __bss_end[], __farcode_size[];
-// refusal_beep.S: 220 Hz for 60 ms.
-void RefusalBeep();
 }
 
 namespace {
@@ -153,17 +152,14 @@ INIT_CODE bool DriverPresent()
 }
 } // namespace
 
-extern "C" bool MapBodyIn()
+bool MapEmsBodyIn()
 {
-    if (BodyHandle == 0) return true;
     // A pop-up from DOS's idle call is not held back by the busy bits; the
     // manager must not be entered again from inside itself.
-    if (!(BusyMask & BUSY_INT67) && SwapBodyIn(BodyHandle)) return true;
-    RefusalBeep();
-    return false;
+    return !(BusyMask & BUSY_INT67) && SwapBodyIn(BodyHandle);
 }
 
-extern "C" void RestoreInterruptedMapping()
+void RestoreEmsMapping()
 {
     PutMappingBack(BodyHandle);
     if (ReleasePending) {
@@ -173,7 +169,7 @@ extern "C" void RestoreInterruptedMapping()
     }
 }
 
-void ReleaseBody()
+void ReleaseEmsBody()
 {
     if (BodyHandle == 0) return;
     if (BodyMapped) {   // inside a pop-up: once the mapping is back
@@ -196,17 +192,6 @@ static INIT_CODE bool RecordOurPages()
 static INIT_CODE uint16_t BodyBytes()
 {
     return uint16_t(NearOffset(__bss_end) - NearOffset(__kernel_end));
-}
-
-// The body's copy in the frame holds what the conventional one does, at a
-// byte every 512 and the last of each part (memory behind the frame, or
-// none, would not).
-static INIT_CODE bool SameBytes(uint16_t a, uint16_t b, uint16_t bytes)
-{
-    if (bytes == 0) return true;
-    bool same = PeekByte(a, uint16_t(bytes - 1)) == PeekByte(b, uint16_t(bytes - 1));
-    for (uint16_t i = 0; i < bytes && same; i = uint16_t(i + 512)) same = PeekByte(a, i) == PeekByte(b, i);
-    return same;
 }
 
 INIT_CODE bool PlaceBodyInExpandedMemory()
@@ -252,14 +237,15 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     }
     uint16_t own = OwnSegment(), kernelEnd = NearOffset(__kernel_end);
     uint16_t body = uint16_t(frame - NearOffset(__kernel_paragraphs));
-    uint16_t farCode = uint16_t(frame + nearBytes / 16);
+    uint16_t farCode = uint16_t(frame + nearBytes / 16), farHere = FarCodeFirstParagraph(FarCodeSegment);
     // One consistent picture of the body's data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(frame, 0, own, kernelEnd, nearBytes);
-    FarMove(farCode, 0, FarCodeSegment, 0, farBytes);
+    FarMove(farCode, 0, farHere, 0, farBytes);
     RestoreFlags(flags);
-    bool same = SameBytes(frame, uint16_t(own + kernelEnd / 16), nearBytes) && SameBytes(farCode, FarCodeSegment, farBytes);
-    if (same) RelocateBody(body, farCode);
+    // The frame holds the copy (memory behind it, or none, would not).
+    bool same = SameBytes(FarPtr(frame, 0), FarPtr(own, kernelEnd), nearBytes) && SameBytes(FarPtr(farCode, 0), FarPtr(farHere, 0), farBytes);
+    if (same) RelocateBody(body, FarCodeSegmentAt(uint32_t(farCode) * 16));
     PutMappingBack(handle);
     if (!same) {
         UnhookExpandedMemoryService();
@@ -271,11 +257,12 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     PointPopupsAtBody(body);
     BodySegment = body;
     BodyHandle = handle;
+    BodyPlace = BodyAway::Ems;
     RestoreFlags(flags);
     return true;
 }
 
-INIT_CODE void PokeBodyWord(const uint16_t& field, uint16_t value)
+INIT_CODE void PokeEmsBodyWord(const uint16_t& field, uint16_t value)
 {
     if (BodyHandle == 0 || !SwapBodyIn(BodyHandle)) return;
     PokeWord(BodySegment, NearOffset(&field), value);

@@ -9,22 +9,21 @@
 #include <cstdint>
 
 extern "C" {
-// The body's EMS handle; 0 while the body is in conventional memory.
+// The body's EMS handle; 0 while the body is not in expanded memory.
 extern uint16_t BodyHandle;
 // The body's segment in expanded memory: its offsets as in the image, the
 // first of them (the kernel's end) at the start of the page frame.
 extern uint16_t BodySegment;
+}
 
 // Start of a pop-up: the interrupted program's mapping of the frame pages
 // the body needs is saved (its size as the driver answered at start-up)
-// and the body's pages mapped there. False when the driver refused, with a
-// short low beep and the mapping as it was: then there is no pop-up. True
-// at once when the body is in conventional memory.
-bool MapBodyIn();
+// and the body's pages mapped there. False when the driver refused, or the
+// pop-up would enter the driver from inside itself: the mapping as it was.
+bool MapEmsBodyIn();
 // End of a pop-up (its procedure returned, or EmergencyReturn): the saved
 // mapping goes back; after unloading, the body's pages go back to the driver.
-void RestoreInterruptedMapping();
-}
+void RestoreEmsMapping();
 
 // Start-up: copies the body into EMS pages and points the pop-ups at the
 // copy. False, with nothing taken, when there is no LIM 4.0 driver or it
@@ -32,7 +31,7 @@ void RestoreInterruptedMapping();
 bool PlaceBodyInExpandedMemory();
 // A variable of the body's copy in expanded memory (the kernel's segment,
 // when the kernel moves after the body went there).
-void PokeBodyWord(const uint16_t& field, uint16_t value);
+void PokeEmsBodyWord(const uint16_t& field, uint16_t value);
 // Unloading, or an exit after the placement: the pages go back to the
 // driver; inside a pop-up only once the interrupted program's mapping has.
-void ReleaseBody();
+void ReleaseEmsBody();

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/memory_block.h"
 #include "platform/psp.h"
-#include "resident/placement/expanded_memory.h"
+#include "resident/placement/body_mapping.h"
 #include "resident/handlers.h"
 #include "resident/placement/image_move.h"
 #include "resident/placement/placement.h"
@@ -45,28 +45,28 @@ struct Move : ImageMove {
 };
 
 // What moves: the whole image, the far code behind .bss included, or only
-// the kernel when the body has gone to expanded memory.
+// the kernel when the body has gone elsewhere.
 INIT_CODE uint32_t ImageBytes()
 {
-    if (BodyHandle != 0) return NearOffset(__kernel_end);
+    if (BodyPlace != BodyAway::Here) return NearOffset(__kernel_end);
     return uint32_t(NearOffset(__farcode_keep_paragraph)) * 16 + NearOffset(__farcode_size);
 }
 
-// The whole image, or only the kernel when the body has gone to expanded
-// memory (its copy there learns the kernel's new segment).
+// The whole image, or only the kernel when the body has gone elsewhere
+// (its copy there learns the kernel's new segment).
 INIT_CODE void CopyImage(const Move& m)
 {
-    bool bodyHere = BodyHandle == 0;
+    bool bodyHere = BodyPlace == BodyAway::Here;
     uint16_t farSize = NearOffset(__farcode_size);
     uint16_t farTo = uint16_t(m.to + NearOffset(__farcode_keep_paragraph));
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
     FarMove(m.to, 0, m.from, 0, NearOffset(bodyHere ? __bss_end : __kernel_end));
-    if (farSize && bodyHere) FarMove(farTo, 0, FarCodeSegment, 0, farSize);
+    if (farSize && bodyHere) FarMove(farTo, 0, FarCodeFirstParagraph(FarCodeSegment), 0, farSize);
     RestoreFlags(flags);
     if (bodyHere) {
         m.Put(NearCodeSegment, m.to);
-        m.Put(FarCodeSegment, farTo);
+        m.Put(FarCodeSegment, FarCodeSegmentAt(uint32_t(farTo) * 16));
         m.Put(KernelSegment, m.to);
     } else {
         PokeBodyWord(KernelSegment, m.to);
@@ -88,8 +88,8 @@ INIT_CODE void RelocateData(const Move& m)
     }
     m.Relocate(OwnModule.IdString);
     m.Relocate(OwnModule.Entry);
-    // The body's own: in expanded memory they point there already.
-    if (BodyHandle == 0)
+    // The body's own: in its copy elsewhere they point there already.
+    if (BodyPlace == BodyAway::Here)
         for (uint8_t i = 0; i < keptCount; ++i) m.Relocate(*keptPointers[i]);
 }
 
@@ -135,6 +135,15 @@ INIT_CODE void MoveVectors(const Move& m)
     }
 }
 } // namespace
+
+INIT_CODE bool SameBytes(FarPtr a, FarPtr b, uint16_t bytes)
+{
+    if (bytes == 0) return true;
+    bool same = FarLoad<uint8_t>(a.Advance(uint16_t(bytes - 1))) == FarLoad<uint8_t>(b.Advance(uint16_t(bytes - 1)));
+    for (uint16_t i = 0; i < bytes && same; i = uint16_t(i + 512))
+        same = FarLoad<uint8_t>(a.Advance(i)) == FarLoad<uint8_t>(b.Advance(i));
+    return same;
+}
 
 INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 {

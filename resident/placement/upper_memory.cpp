@@ -49,6 +49,8 @@ INIT_CODE bool FromDosUpperMemory(uint16_t paragraphs, UpperBlock& block)
     return true;
 }
 
+} // namespace
+
 // The XMS driver's entry: a far call with the function in AH; AX 1 is
 // success, BX and DX carry the answers.
 uint16_t CallXms(uint8_t function, uint16_t& dx, uint16_t& bx)
@@ -71,6 +73,8 @@ INIT_CODE bool FindXmsDriver()
     XmsEntry = FarPtr(r.es, r.bx);
     return !XmsEntry.IsNil();
 }
+
+namespace {
 
 INIT_CODE bool FromXmsDriver(uint16_t paragraphs, UpperBlock& block)
 {

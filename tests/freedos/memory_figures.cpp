@@ -6,8 +6,12 @@
 // It prints the conventional and upper memory, EMS pages and XMS the
 // resident copy takes, and fails when anything MEMPROBE reports differs
 // after /U from before loading, or when the copy does not sit where the
-// setup's tier puts it:
-//   freedos, freedos:xms  the whole image in conventional memory
+// setup's tier puts it (the kernel, wherever it stays, at most 8 KiB):
+//   freedos               the body in the high memory area (no driver
+//                         there, no one using extended memory), the kernel
+//                         in conventional memory, no upper memory
+//   freedos:hma_xms       the same, the area from the XMS driver
+//   freedos:xms           the whole image in conventional memory
 //                         (resident_bytes of ORBISTRA.size, exactly)
 //   freedos:umb           the whole image in an upper block, no
 //                         conventional memory
@@ -131,16 +135,21 @@ int main(int argc, char** argv)
     auto expect = [&](bool holds, const std::string& what) {
         if (!holds) faults += " " + what + ";";
     };
-    if (tier.empty() || tier == "xms") {
+    constexpr long KernelMost = 8 * 1024;
+    auto kernelAlone = [&](long bytes) { return bytes > 0 && bytes <= KernelMost; };
+    if (tier.empty() || tier == "hma_xms") {
+        expect(upper == 0 && kernelAlone(conventional), "the kernel alone (at most 8 KiB) in conventional memory");
+        expect(emsPages == 0, "no EMS");
+    } else if (tier == "xms") {
         expect(conventional == image, "the whole image (" + std::to_string(image) + " B) in conventional memory");
         expect(upper == 0, "no upper memory");
     } else if (tier == "umb") {
         expect(conventional == 0 && upper == image, "the whole image (" + std::to_string(image) + " B) in upper memory");
     } else if (tier == "ems_umb") {
-        expect(conventional == 0 && upper > 0 && upper < image, "the kernel alone in upper memory");
+        expect(conventional == 0 && kernelAlone(upper), "the kernel alone (at most 8 KiB) in upper memory");
         expect(emsPages == 4, "the body in 4 EMS pages");
     } else if (tier == "ems") {
-        expect(upper == 0 && conventional > 0 && conventional < image, "the kernel alone in conventional memory");
+        expect(upper == 0 && kernelAlone(conventional), "the kernel alone (at most 8 KiB) in conventional memory");
         expect(emsPages == 4, "the body in 4 EMS pages");
     }
     dosbox::KillAllGroups();

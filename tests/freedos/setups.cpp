@@ -9,6 +9,8 @@ const std::vector<Setup>& Setups()
     static const std::vector<Setup> setups = {
         {"", {}, {}},
         {"xms", {"DOS=HIGH", "DEVICE=A:\\HIMEMX.EXE"}, {"HIMEMX.EXE"}},
+        // HIMEMX without DOS=HIGH: the high memory area is free for us.
+        {"hma_xms", {"DEVICE=A:\\HIMEMX.EXE"}, {"HIMEMX.EXE"}},
         {"ems_umb", {"DOS=HIGH,UMB", "DEVICE=A:\\HIMEMX.EXE", "DEVICE=A:\\JEMM386.EXE"}, {"HIMEMX.EXE", "JEMM386.EXE"}},
         {"umb", {"DOS=HIGH,UMB", "DEVICE=A:\\HIMEMX.EXE", "DEVICE=A:\\JEMM386.EXE NOEMS"}, {"HIMEMX.EXE", "JEMM386.EXE"}},
         // NORAM: JEMM386 offers no upper memory, neither to DOS nor

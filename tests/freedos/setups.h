@@ -2,7 +2,8 @@
 // it loads from the boot floppy, and so one tier of ORBISTRAND's memory
 // placement.
 //
-//   freedos          no driver: conventional memory only
+//   freedos          no driver: conventional memory, the HMA free to take
+//   freedos:hma_xms  HIMEMX (XMS) without DOS=HIGH: the HMA free through XMS
 //   freedos:xms      HIMEMX (XMS), kernel in the HMA: no upper memory, no EMS
 //   freedos:ems_umb  HIMEMX + JEMM386: EMS and upper memory
 //   freedos:umb      HIMEMX + JEMM386 NOEMS: upper memory, 67h named EMMQXXX0

@@ -367,6 +367,21 @@ void HmaFree(emu::MachineConfig& c)   // emu:hma
     c.a20 = false;
     c.a20Ways = emu::A20Port92 | emu::A20Kbc;
 }
+void HmaFreeVdisk(emu::MachineConfig& c)   // a RAM disk holds extended memory from 1 MiB up
+{
+    HmaFree(c);
+    c.vdisk = true;
+}
+void HmaFreeNoSwitch(emu::MachineConfig& c)   // the gate off, and nothing turns it on
+{
+    HmaFree(c);
+    c.a20Ways = 0;
+}
+void XmsLow(emu::MachineConfig& c)   // an XMS driver, DOS not in the HMA
+{
+    c.xms = true;
+    c.dosHigh = false;
+}
 void XmsHigh(emu::MachineConfig& c) { c.xms = true; }   // emu:xms_high
 void XmsSmallUpper(emu::MachineConfig& c)                // emu:xms_umb
 {
@@ -374,22 +389,32 @@ void XmsSmallUpper(emu::MachineConfig& c)                // emu:xms_umb
     c.upperParagraphs = 0xA80;
 }
 constexpr Placement Placements[] = {
-    {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
-    {"LIM 4.0: tier 2, the body in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 4,
-     Kept::Kernel},
-    {"LIM 3.2 (no 4Fh/50h): tier 4", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"no EMS, no upper memory: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
+    {"LIM 4.0: tier 1, the body in EMS, the kernel in conventional memory", emu::EmsKind::Lim40,
+     emu::UpperMemory::None, "ORBISTRAND", 4, Kept::Kernel},
+    {"LIM 3.2 (no 4Fh/50h): tier 5", emu::EmsKind::Lim32, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
     {"LIM 4.0 and upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND", 4, Kept::None},
-    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 4,
-     Kept::Kernel},
-    {"LIM 4.0 and upper memory, /M3", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M3", 0, Kept::None},
-    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
+    // The BIOS answers no extended memory: no high memory area, on to tier 4.
+    {"LIM 4.0 and upper memory, /M2", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M2", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::None},
+    {"LIM 4.0 and upper memory, /M5", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M5", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
      4, Kept::None},
-    {"no XMS driver, extended memory free, A20 off, no BIOS way: tier 4", emu::EmsKind::None, emu::UpperMemory::None,
-     "ORBISTRAND", 0, Kept::All, HmaFree},
-    {"XMS and DOS=HIGH alone: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
+    {"no XMS driver, extended memory free, A20 off: tier 2, the body in the HMA", emu::EmsKind::None,
+     emu::UpperMemory::None, "ORBISTRAND", 0, Kept::Kernel, HmaFree},
+    {"the same with upper memory: tier 2, the kernel in an upper block", emu::EmsKind::None, emu::UpperMemory::Dos,
+     "ORBISTRAND", 0, Kept::None, HmaFree},
+    {"the same with a VDISK header: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
+     HmaFreeVdisk},
+    {"the same with no way to switch A20: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0,
+     Kept::All, HmaFreeNoSwitch},
+    {"the HMA free, /M4: no upper memory, tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND /M4", 0,
+     Kept::All, HmaFree},
+    {"XMS without DOS=HIGH: tier 2, the HMA from the driver", emu::EmsKind::None, emu::UpperMemory::None,
+     "ORBISTRAND", 0, Kept::Kernel, XmsLow},
+    {"XMS and DOS=HIGH alone: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
      XmsHigh},
-    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 4", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
+    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 5", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
      0, Kept::All, XmsSmallUpper},
 };
 
@@ -403,11 +428,12 @@ emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemo
 } // namespace
 
 // The conventional memory kept and the EMS pages taken in each placement
-// (the first row is the whole image; with the body in EMS only the kernel
-// stays, 7.3 KiB, at most 7.5: the keys typed ahead kept from the pop-up,
+// (the first row is the whole image; with the body away only the kernel
+// stays, 7.7 KiB, at most 8: the keys typed ahead kept from the pop-up,
 // the one rule of every pop-up path and the timer count that holds over any
-// divisor cost it 560 bytes over 6.8 KiB); the calculator works wherever
-// the body is, and unloading gives back both.
+// divisor cost it 560 bytes over 6.8 KiB, the A20 gate, bringing in the body
+// from wherever it went and the status answer 400 more); the calculator
+// works wherever the body is, and unloading gives back both.
 TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
 {
     uint32_t whole = 0;
@@ -428,7 +454,7 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         if (&p == &Placements[0]) whole = kept;
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
-        case Kept::Kernel: EXPECT_LE(kept, 7u * 1024 + 512); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::Kernel: EXPECT_LE(kept, 8u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -866,4 +892,63 @@ TEST(ResidentOnEmulatedPc, PopupWaitsForOtherLinesInService)
         ASSERT_TRUE(pc.RunClocks(3 * 65536));
         EXPECT_EQ(pc.Text(1, 10, 1), "╒") << pc.ScreenText();
     }
+}
+
+// What the A20 gate costs a pop-up with the body in the high memory area
+// (hot key, menu, Esc over a program waiting for a key): the instructions
+// run in the gate's code and the body's dispatch, with the program's gate
+// left off (switched on and off again through port 92h) and on (one wrap
+// test), and the time from the hot key to the menu against the same pop-up
+// with the image in conventional memory.
+TEST(ResidentOnEmulatedPc, InstructionsTheA20GateAdds)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> gate;
+    for (const char* object : {"kernel.objs/a20_switch.S.o", "kernel.objs/high_memory.cpp.o", "kernel.objs/body_mapping.cpp.o"})
+        for (auto range : TextRanges(object)) gate.push_back(range);
+    ASSERT_GE(gate.size(), 3u);
+    struct Run {
+        const char* what;
+        const char* command;
+        bool programOn;
+        uint64_t gate = 0, clocks = 0;
+    } runs[] = {{"the program's gate off", "ORBISTRAND", false}, {"the program's gate on", "ORBISTRAND", true},
+                {"the whole image in conventional memory", "ORBISTRAND /M5", false}};
+    for (Run& run : runs) {
+        emu::PcConfig config;
+        config.machine.extendedFree = true;
+        config.machine.a20 = false;
+        emu::Pc pc(config);
+        ASSERT_TRUE(pc.Boot());
+        ASSERT_TRUE(pc.RunCommand(run.command));
+        ASSERT_TRUE(pc.RunCommand("hookvec 60"));
+        pc.GetMachine().SetA20(run.programOn);
+        uint32_t base = (pc.Vector(0x08) >> 16) * 16;
+        std::vector<int> ranges;
+        for (auto [begin, end] : gate) ranges.push_back(pc.AddCountRange(base + begin, base + end));
+        pc.KeyDown(ScanLeftShift);
+        pc.KeyDown(ScanC);
+        pc.KeyUp(ScanC);
+        pc.KeyUp(ScanLeftShift);
+        constexpr uint64_t Step = 65536 / 16;   // a sixteenth of a tick
+        while (pc.Text(1, 10, 1) != "╒" && run.clocks < 40 * 65536) {
+            ASSERT_TRUE(pc.RunClocks(Step));
+            run.clocks += Step;
+        }
+        ASSERT_TRUE(pc.Settle());
+        ASSERT_EQ(pc.Text(1, 10, 1), "╒");
+        pc.KeyDown(0x01);
+        pc.KeyUp(0x01);
+        ASSERT_TRUE(pc.Settle());
+        for (int r : ranges) run.gate += pc.RangeCount(r);
+        EXPECT_EQ(pc.GetMachine().A20(), run.programOn);
+        printf("%s: %llu instructions in the A20 gate's code and the dispatch, %.2f ticks from the hot key to the menu\n",
+               run.what, (unsigned long long)run.gate, double(run.clocks) / 65536);
+    }
+    // Two switches and the wrap tests around them, a few hundred
+    // instructions against the millions of drawing the menu; one wrap test
+    // when the gate is on already.
+    EXPECT_GT(runs[0].gate, runs[1].gate);
+    EXPECT_LT(runs[0].gate, 600u);
+    EXPECT_LT(runs[1].gate, 100u);
+    EXPECT_LE(runs[0].clocks, runs[2].clocks + 65536 / 16);
 }

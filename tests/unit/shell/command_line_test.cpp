@@ -30,11 +30,17 @@ const Case Cases[] = {
     {" -U ", StartAction::Unload, 0, ""},
     {" /M1", StartAction::Load, 1, ""},
     {" -m4", StartAction::Load, 4, ""},
+    {" /M5", StartAction::Load, 5, ""},
+    {" /s", StartAction::Status, 0, ""},
+    {" /S /M2", StartAction::Status, 2, ""},
+    {" /S /U", StartAction::Unload, 0, ""},           // the unload before the status
+    {" /S /?", StartAction::Help, 0, ""},
     {" /m2 /M3", StartAction::Load, 3, ""},            // the last one counts
     {" /u/m2", StartAction::Unload, 2, ""},            // no blank between switches
     {" /U /?", StartAction::Help, 0, ""},              // the help first
     {" /M0", StartAction::Refuse, 0, "/M0"},
-    {" /M5", StartAction::Refuse, 0, "/M5"},
+    {" /M6", StartAction::Refuse, 0, "/M6"},
+    {" /SS", StartAction::Refuse, 0, "/SS"},
     {" /M", StartAction::Refuse, 0, "/M"},
     {" /M12", StartAction::Refuse, 0, "/M12"},
     {" /X", StartAction::Refuse, 0, "/X"},
