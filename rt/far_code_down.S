@@ -2,7 +2,7 @@
  * moves down over the start-up-only part, to the paragraph
  * __farcode_keep_paragraph right behind .bss, where the memory kept ends
  * with it; it stays where it is when it has gone to expanded memory with
- * the body. Interrupts are off meanwhile: a pop-up (already enabled) must
+ * the body (or to extended memory). Interrupts are off meanwhile: a pop-up (already enabled) must
  * not find the far code half moved.
  *
  * Part of the body, not of the kernel: only StayResident calls it
@@ -17,6 +17,8 @@
     NEAR16 MoveFarCodeDown
     movw    $__farcode_size, %cx
     cmpw    $0, BodyHandle          /* the far code went to expanded memory */
+    jne     1f
+    cmpw    $0, XmsBodyHandle       /* or to extended memory */
     jne     1f
     jcxz    1f
     pushw   %ax

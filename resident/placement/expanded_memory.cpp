@@ -25,8 +25,6 @@ uint16_t BodySegment;
 extern uint16_t FarCodeSegment;
 // rt/com.ld: where the body begins and where its near part ends.
 extern char __kernel_end[], __kernel_paragraphs[], __bss_end[], __farcode_size[];
-// refusal_beep.S: 220 Hz for 60 ms.
-void RefusalBeep();
 }
 
 namespace {
@@ -153,17 +151,14 @@ INIT_CODE bool DriverPresent()
 }
 } // namespace
 
-extern "C" bool MapBodyIn()
+extern "C" bool MapEmsBodyIn()
 {
-    if (BodyHandle == 0) return true;
     // A pop-up from DOS's idle call is not held back by the busy bits; the
     // manager must not be entered again from inside itself.
-    if (!(BusyMask & BUSY_INT67) && SwapBodyIn(BodyHandle)) return true;
-    RefusalBeep();
-    return false;
+    return !(BusyMask & BUSY_INT67) && SwapBodyIn(BodyHandle);
 }
 
-extern "C" void RestoreInterruptedMapping()
+extern "C" void RestoreEmsMapping()
 {
     PutMappingBack(BodyHandle);
     if (ReleasePending) {
@@ -173,7 +168,7 @@ extern "C" void RestoreInterruptedMapping()
     }
 }
 
-void ReleaseBody()
+void ReleaseEmsBody()
 {
     if (BodyHandle == 0) return;
     if (BodyMapped) {   // inside a pop-up: once the mapping is back
@@ -275,7 +270,7 @@ INIT_CODE bool PlaceBodyInExpandedMemory()
     return true;
 }
 
-INIT_CODE void PokeBodyWord(const uint16_t& field, uint16_t value)
+INIT_CODE void PokeEmsBodyWord(const uint16_t& field, uint16_t value)
 {
     if (BodyHandle == 0 || !SwapBodyIn(BodyHandle)) return;
     PokeWord(BodySegment, NearOffset(&field), value);

@@ -17,13 +17,12 @@ extern uint16_t BodySegment;
 
 // Start of a pop-up: the interrupted program's mapping of the frame pages
 // the body needs is saved (its size as the driver answered at start-up)
-// and the body's pages mapped there. False when the driver refused, with a
-// short low beep and the mapping as it was: then there is no pop-up. True
-// at once when the body is in conventional memory.
-bool MapBodyIn();
+// and the body's pages mapped there. False when the driver refused, with
+// the mapping as it was: then there is no pop-up.
+bool MapEmsBodyIn();
 // End of a pop-up (its procedure returned, or EmergencyReturn): the saved
 // mapping goes back; after unloading, the body's pages go back to the driver.
-void RestoreInterruptedMapping();
+void RestoreEmsMapping();
 }
 
 // Start-up: copies the body into EMS pages and points the pop-ups at the
@@ -32,7 +31,7 @@ void RestoreInterruptedMapping();
 bool PlaceBodyInExpandedMemory();
 // A variable of the body's copy in expanded memory (the kernel's segment,
 // when the kernel moves after the body went there).
-void PokeBodyWord(const uint16_t& field, uint16_t value);
+void PokeEmsBodyWord(const uint16_t& field, uint16_t value);
 // Unloading, or an exit after the placement: the pages go back to the
 // driver; inside a pop-up only once the interrupted program's mapping has.
-void ReleaseBody();
+void ReleaseEmsBody();

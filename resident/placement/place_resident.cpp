@@ -11,10 +11,11 @@
 // the next try is the whole image in an upper block (tier 3).
 #include "platform/platform.h"
 #include "resident/placement/expanded_memory.h"
+#include "resident/placement/extended_memory.h"
 #include "resident/placement/placement.h"
 
 // rt/com.ld: the kernel's size in paragraphs from the PSP.
-extern "C" char __kernel_paragraphs[];
+extern "C" char __kernel_paragraphs[], __xms_kernel_paragraphs[];
 
 namespace {
 constexpr bool Allows(MemoryTier highest, MemoryTier tier) { return uint8_t(highest) <= uint8_t(tier); }
@@ -35,6 +36,11 @@ INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs)
         paragraphs = NearOffset(__kernel_paragraphs);   // only the kernel stays
         if (Allows(highest, MemoryTier::EmsUpper) && MoveIntoUpperBlock(paragraphs)) return MemoryTier::EmsUpper;
         return MemoryTier::EmsConventional;
+    }
+    if (Allows(highest, MemoryTier::Xms) && PlaceBodyInExtendedMemory()) {
+        paragraphs = NearOffset(__xms_kernel_paragraphs);   // the kernel with its part for this tier
+        if (MoveIntoUpperBlock(paragraphs)) PointXmsEntryAt(MovedSegment);
+        return MemoryTier::Xms;
     }
     if (Allows(highest, MemoryTier::Upper) && MoveIntoUpperBlock(paragraphs)) return MemoryTier::Upper;
     return MemoryTier::Conventional;

@@ -10,6 +10,7 @@
 enum class MemoryTier : uint8_t {
     EmsUpper = 1,          // EMS body, kernel in an upper memory block
     EmsConventional = 2,   // EMS body, kernel in conventional memory
+    Xms = 2,               // the body in XMS, brought into conventional memory for a pop-up (after the EMS body)
     Upper = 3,             // the whole image in an upper memory block
     Conventional = 4,      // the whole image in conventional memory
 };
@@ -27,6 +28,12 @@ struct UpperBlock {
 // begins with the PSP).
 extern uint16_t XmsBlockSegment;
 extern FarPtr XmsEntry;
+// Interrupt 2Fh's answer (4300h, 4310h): an XMS driver is there, its entry
+// in XmsEntry.
+bool FindXmsDriver();
+// A call of the driver's entry: the function in AH, DX and BX in and out;
+// the answer is AX (1: done).
+uint16_t CallXms(uint8_t function, uint16_t& dx, uint16_t& bx);
 
 // Tries the tiers from `highest` down and places the image (`paragraphs`
 // from the PSP) in the first the machine has; returns that tier. In the
@@ -61,6 +68,11 @@ void RelocateBody(uint16_t body, uint16_t farCode);
 // The pop-ups' procedures and stacks, all of the body, point into its copy
 // at `body`.
 void PointPopupsAtBody(uint16_t body);
+
+// The near offsets of the far pointers RelocateWhenMoved keeps (at most
+// MaxKeptPointers), for a body that moves at every pop-up; their count.
+constexpr uint8_t MaxKeptPointers = 4;
+uint8_t KeptPointerOffsets(uint16_t* offsets);
 
 // rt/stay_resident.S: non-zero once the image has been copied there.
 extern "C" uint16_t MovedSegment;

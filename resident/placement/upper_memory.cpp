@@ -49,6 +49,21 @@ INIT_CODE bool FromDosUpperMemory(uint16_t paragraphs, UpperBlock& block)
     return true;
 }
 
+INIT_CODE bool FromXmsDriver(uint16_t paragraphs, UpperBlock& block)
+{
+    if (paragraphs == 0xFFFF || !FindXmsDriver()) return false;
+    uint16_t want = uint16_t(paragraphs + 1);   // our own header in front
+    uint16_t dx = want, bx = 0;
+    if (CallXms(0x10, dx, bx) != 1) return false;
+    if (dx < want || bx < 0xA000) {   // smaller than asked: not for us
+        ReleaseXmsBlock(bx);
+        return false;
+    }
+    block = UpperBlock{bx, uint16_t(bx + 1), true};
+    return true;
+}
+} // namespace
+
 // The XMS driver's entry: a far call with the function in AH; AX 1 is
 // success, BX and DX carry the answers.
 uint16_t CallXms(uint8_t function, uint16_t& dx, uint16_t& bx)
@@ -71,21 +86,6 @@ INIT_CODE bool FindXmsDriver()
     XmsEntry = FarPtr(r.es, r.bx);
     return !XmsEntry.IsNil();
 }
-
-INIT_CODE bool FromXmsDriver(uint16_t paragraphs, UpperBlock& block)
-{
-    if (paragraphs == 0xFFFF || !FindXmsDriver()) return false;
-    uint16_t want = uint16_t(paragraphs + 1);   // our own header in front
-    uint16_t dx = want, bx = 0;
-    if (CallXms(0x10, dx, bx) != 1) return false;
-    if (dx < want || bx < 0xA000) {   // smaller than asked: not for us
-        ReleaseXmsBlock(bx);
-        return false;
-    }
-    block = UpperBlock{bx, uint16_t(bx + 1), true};
-    return true;
-}
-} // namespace
 
 INIT_CODE bool TakeUpperBlock(uint16_t paragraphs, UpperBlock& block)
 {

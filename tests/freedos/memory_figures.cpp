@@ -7,10 +7,13 @@
 // resident copy takes, and fails when anything MEMPROBE reports differs
 // after /U from before loading, or when the copy does not sit where the
 // setup's tier puts it:
-//   freedos, freedos:xms  the whole image in conventional memory
+//   freedos               the whole image in conventional memory
 //                         (resident_bytes of ORBISTRA.size, exactly)
-//   freedos:umb           the whole image in an upper block, no
+//   freedos:xms           the body in XMS (two blocks: the body and the
+//                         save of the stretch it borrows), the kernel in
 //                         conventional memory
+//   freedos:umb           the body in XMS, the kernel in an upper block,
+//                         no conventional memory
 //   freedos:ems_umb       the body in 4 EMS pages, the kernel in an upper
 //                         block, no conventional memory
 //   freedos:ems           the body in 4 EMS pages, the kernel in
@@ -131,11 +134,16 @@ int main(int argc, char** argv)
     auto expect = [&](bool holds, const std::string& what) {
         if (!holds) faults += " " + what + ";";
     };
-    if (tier.empty() || tier == "xms") {
+    long xmsKb = before["xms"] - loaded["xms"], bodyKb = (image - 8 * 1024) / 1024;
+    if (tier.empty()) {
         expect(conventional == image, "the whole image (" + std::to_string(image) + " B) in conventional memory");
         expect(upper == 0, "no upper memory");
+    } else if (tier == "xms") {
+        expect(upper == 0 && conventional > 0 && conventional < image, "the kernel alone in conventional memory");
+        expect(xmsKb >= 2 * bodyKb, "the body and its stretch's save in XMS");
     } else if (tier == "umb") {
-        expect(conventional == 0 && upper == image, "the whole image (" + std::to_string(image) + " B) in upper memory");
+        expect(conventional == 0 && upper > 0 && upper < image, "the kernel alone in upper memory");
+        expect(xmsKb >= 2 * bodyKb, "the body and its stretch's save in XMS");
     } else if (tier == "ems_umb") {
         expect(conventional == 0 && upper > 0 && upper < image, "the kernel alone in upper memory");
         expect(emsPages == 4, "the body in 4 EMS pages");
