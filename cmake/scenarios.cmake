@@ -6,6 +6,8 @@
 # A name after a colon is the same machine set up otherwise: emu:ems with an
 # EMS driver, emu:ems_umb with EMS and upper memory as DOSBox has them,
 # emu:umb with upper memory, emu:pit2 with the BIOS's timer in mode 2,
+# emu:hma with free extended memory and no XMS driver, emu:xms_high with
+# XMS and DOS=HIGH alone, emu:xms_umb with those and a small upper block,
 # dosbox:no_umb without DOSBox's upper memory block, dosbox:no_ems_umb
 # without upper memory and EMS; freedos the FreeDOS kernel under QEMU,
 # freedos:xms, freedos:ems_umb, freedos:umb and freedos:ems with its memory
@@ -27,7 +29,7 @@
 
 set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
 # The same names as KnownMachines in emu/scenario/scenario.cpp.
-set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 dosbox dosbox:no_umb dosbox:no_ems_umb dosbox-x
+set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 emu:hma emu:xms_high emu:xms_umb dosbox dosbox:no_umb dosbox:no_ems_umb dosbox-x
     freedos freedos:xms freedos:ems_umb freedos:umb freedos:ems)
 
 # The machines that a scenario file's machines line names.

@@ -35,7 +35,8 @@ void Machine::Int15(Regs& r)
 {
     switch (r.ah) {
     case 0x4F: SetCarry(r, true); break;   // keyboard intercept: keep the scan code
-    case 0x88: r.ax = 0; SetCarry(r, false); break;   // no extended memory
+    case 0x24: Int15A20(r); break;
+    case 0x88: Int15ExtendedSize(r); break;
     default: r.ah = 0x86; SetCarry(r, true); break;   // not supported
     }
 }

@@ -35,13 +35,19 @@ std::string Hex(uint32_t v, int digits)
 }
 } // namespace
 
-Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPerTick ? instructionsPerTick : 1),
-    hma_(0x10000)
+Cpu::Cpu(Machine& m, uint32_t instructionsPerTick) : m_(m), ipt_(instructionsPerTick ? instructionsPerTick : 1)
 {
     uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
     store_path::Attach(uc_);
     uc_mem_map_ptr(uc_, 0, MemorySize, UC_PROT_ALL, m_.Memory());
-    uc_mem_map_ptr(uc_, MemorySize, hma_.size(), UC_PROT_ALL, hma_.data());
+    a20Mapped_ = m_.A20();
+    uc_mem_map_ptr(uc_, MemorySize, HmaSize, UC_PROT_ALL, a20Mapped_ ? m_.Hma() : m_.Memory());
+    m_.a20Changed = [](void* self) {
+        Cpu& c = *static_cast<Cpu*>(self);
+        c.a20Changed_ = true;
+        if (c.running_) c.limit_ = c.count_;   // the rest of this block runs as mapped; the next one sees the change
+    };
+    m_.a20ChangedCtx = this;
     uc_hook h;
     uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Cpu::OnBlock), this, 1, 0);
     uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::OnInterrupt), this, 1, 0);
@@ -59,6 +65,7 @@ Cpu::~Cpu()
 {
     m_.AttachCpu(false);
     m_.DosServices().codeWritten = nullptr;
+    m_.a20Changed = nullptr;
     uc_close(uc_);
     store_path::Detach(uc_);
     for (Range* r : ranges_) delete r;
@@ -207,6 +214,22 @@ void Cpu::SetFault(const std::string& why)
     Note(Event::Fault, 0);
     uc_emu_stop(uc_);
     stopRequested_ = true;
+}
+
+// The A20 gate: with A20 on, the 64 KiB above 1 MiB are the HMA; off, the
+// address line 20 is held low and they are the first 64 KiB once more.
+// libunicorn cannot change a mapping while it runs, so a change waits for
+// the end of the stretch of execution, which a switch ends (through the BIOS
+// or the XMS driver at its trap, through a port at the end of the block
+// with the OUT). Translations made through the old mapping are dropped.
+void Cpu::MapAboveOneMiB()
+{
+    a20Changed_ = false;
+    if (m_.A20() == a20Mapped_) return;
+    a20Mapped_ = m_.A20();
+    uc_ctl_remove_cache(uc_, MemorySize, uint64_t(MemorySize) + HmaSize);
+    uc_mem_unmap(uc_, MemorySize, HmaSize);
+    uc_mem_map_ptr(uc_, MemorySize, HmaSize, UC_PROT_ALL, a20Mapped_ ? m_.Hma() : m_.Memory());
 }
 
 // Time: the instructions executed, plus the time spent halted.
@@ -436,6 +459,7 @@ void Cpu::DeliverIrq()
 Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
 {
     for (;;) {
+        if (a20Changed_) MapAboveOneMiB();
         SyncClock();
         ReadVectorTable();
         if (Faulted()) return Stop::Fault;
@@ -470,7 +494,9 @@ Cpu::Stop Cpu::RunUntil(uint64_t clockLimit, const std::function<bool()>& done)
         uint64_t translated = translations::Count(), bytes = translations::Bytes();
         {
             store_path::Running running(uc_);
+            running_ = true;
             err = uc_emu_start(uc_, Linear(f.cs, f.ip), 0xFFFFFFFFull, 0, 0);
+            running_ = false;
         }
         translated = translations::Count() - translated;
         translations_ += translated;

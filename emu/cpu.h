@@ -101,6 +101,7 @@ private:
     static void OnOut(uc_struct* uc, uint32_t port, int size, uint32_t value, void* self);
 
     void SyncClock();
+    void MapAboveOneMiB();
     void KeepTranslationsInBounds();
     void Dispatch(uint8_t vector, uint16_t returnIp, bool hardware);
     void ReadVectorTable();
@@ -139,7 +140,9 @@ private:
     uint64_t stoppedAt_ = 0;
     bool stopAfterTrap_ = false;
     std::string fault_;
-    std::vector<uint8_t> hma_;    // FFFF:0010 and above, A20 on
+    bool a20Mapped_ = false;      // what the 64 KiB above 1 MiB are mapped to: the HMA, or the first 64 KiB
+    bool a20Changed_ = false;     // the gate moved: map again before the next stretch
+    bool running_ = false;
     InterruptStats stats_[256];
     std::vector<Watch> watch_;
     // The vector table as last read (between stretches, after each trap),

@@ -36,3 +36,31 @@ void Machine::KbcFeed()
 }
 
 } // namespace emu
+
+namespace emu {
+
+// Commands to the controller on port 64h. D0h puts its output port into
+// port 60h, D1h takes the next byte written to port 60h as the output port;
+// of its bits this machine wires bit 1, the A20 gate's latch (bit 0, the
+// CPU's reset, is left alone). A controller whose output port does not
+// drive A20 (the setting) answers neither.
+void Machine::KbcCommand(uint8_t command)
+{
+    kbcPending_ = 0;
+    if (!(config_.a20Ways & A20Kbc)) return;
+    if (command == 0xD1) {
+        kbcPending_ = command;
+    } else if (command == 0xD0) {
+        kbcReply_ = uint8_t(0xDD | (a20Kbc_ ? 0x02 : 0x00));   // reset line high, keyboard clock and data
+        kbcReplyFull_ = true;
+    }
+}
+
+void Machine::KbcWrite(uint8_t v)
+{
+    if (kbcPending_ != 0xD1) return;   // a byte for the keyboard: nothing listens
+    kbcPending_ = 0;
+    SetA20Latches(a20Fast_, v & 0x02);
+}
+
+} // namespace emu

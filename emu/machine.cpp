@@ -31,7 +31,7 @@ void Machine::LoadRom()
     case MouseKind::Absent: Write32(0x33 * 4, 0); break;
     case MouseKind::Silent: break;   // its own plain IRET, from the table
     }
-    if (config_.upper != UpperMemory::None) Write16(0x2F * 4, Read16(Linear(ROM_SEGMENT, RomMultiplexEntry)));
+    if (XmsPresent()) Write16(0x2F * 4, Read16(Linear(ROM_SEGMENT, RomMultiplexEntry)));
     // Vectors that point to tables or user code, not to handlers: zero, as
     // DOS leaves them (1Dh-1Fh video and disk parameters, 60h-67h for user
     // programs, 41h/46h fixed disk parameters, 43h the EGA font).
@@ -92,6 +92,9 @@ void Machine::Reset(const MachineConfig& config)
     if (config_.upper == UpperMemory::Dos && config_.dosMajor >= 5 && config_.upperParagraphs)
         dos_.AddUpperMemory(UpperMemorySegment, config_.upperParagraphs);
     ems_.Reset(config.ems);
+    kbcPending_ = 0;
+    kbcReplyFull_ = false;
+    ResetExtendedMemory();
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& r)
@@ -131,7 +134,11 @@ uint8_t Machine::PortIn(uint16_t port)
     switch (port) {
     case 0x20: case 0x21: case 0xA0: case 0xA1: return PicIn(port);
     case 0x40: case 0x41: case 0x42: case 0x43: return PitIn(port);
-    case 0x60:   // keyboard controller data
+    case 0x60:   // keyboard controller data: a command's answer first, then the keyboard's byte
+        if (kbcReplyFull_) {
+            kbcReplyFull_ = false;
+            return kbcReply_;
+        }
         return kbcData_;
     case 0x61: { // bit 4 flips with each memory refresh (every 15 us), bit 5 is timer 2's output
         uint8_t refresh = uint8_t((clock_ / 18) & 1) << 4;
@@ -139,7 +146,9 @@ uint8_t Machine::PortIn(uint16_t port)
         return uint8_t((port61_ & 0x0F) | refresh | out2);
     }
     case 0x64:   // keyboard controller status: bit 0 output buffer full
-        return kbcFull_ ? 0x1D : 0x1C;
+        return kbcFull_ || kbcReplyFull_ ? 0x1D : 0x1C;
+    case 0x92:   // system control port A: bit 1 the A20 gate's fast latch
+        return config_.a20Ways & A20Port92 ? uint8_t(a20Fast_ ? 0x02 : 0x00) : 0xFF;
     default: return 0xFF;   // an open bus
     }
 }
@@ -152,6 +161,11 @@ void Machine::PortOut(uint16_t port, uint8_t v)
     case 0x61:   // bit 0 gates timer 2, bit 1 connects it to the speaker
         port61_ = v;
         SpeakerUpdate();
+        break;
+    case 0x60: KbcWrite(v); break;
+    case 0x64: KbcCommand(v); break;
+    case 0x92:   // bit 0 would reset the CPU: not wired here
+        if (config_.a20Ways & A20Port92) SetA20Latches(v & 0x02, a20Kbc_);
         break;
     default: break;
     }

@@ -80,6 +80,19 @@ enum class UpperMemory : uint8_t {
 };
 constexpr uint16_t UpperMemorySegment = 0xD000;
 
+// The ways a program can switch the A20 gate (MachineConfig::a20Ways).
+constexpr uint8_t A20Port92 = 1;   // the "fast A20" port 92h, bit 1
+constexpr uint8_t A20Kbc = 2;      // the keyboard controller's output port (commands D0h/D1h), bit 1
+constexpr uint8_t A20Bios = 4;     // interrupt 15h AX=2400h-2403h, as a PS/2 BIOS
+constexpr uint8_t A20AllWays = A20Port92 | A20Kbc | A20Bios;
+
+// The memory above 1 MiB: the high memory area (the 64 KiB the CPU reaches
+// at FFFF:0010 while A20 is on; FFFF:0000-000F is the top of the first
+// MiB) and the extended memory blocks of the XMS driver above it. A PC of
+// 16 MiB: 15 MiB of extended memory, its first 64 KiB the HMA.
+constexpr uint32_t HmaSize = 0x10000;
+constexpr uint16_t ExtendedKb = 15 * 1024;
+
 struct MachineConfig {
     uint8_t dosMajor = 5, dosMinor = 0;
     uint8_t videoMode = 3;
@@ -93,6 +106,23 @@ struct MachineConfig {
     // IBM BIOS and most others) or 2 (rate generator, as SeaBIOS). Both
     // tick every 65536 clocks; only the count read back differs.
     uint8_t timerMode = 3;
+    // The A20 gate at power-on: on (SeaBIOS), off (DOSBox and most BIOSes),
+    // and the ways that switch it; a way left out does nothing (no port 92h,
+    // a keyboard controller that does not answer D0h/D1h, a BIOS without
+    // function 24h).
+    bool a20 = true;
+    uint8_t a20Ways = A20AllWays;
+    // An XMS driver without upper memory (`upper` other than None brings
+    // one too), and DOS=HIGH: DOS has taken the HMA through it and keeps
+    // A20 on.
+    bool xms = false;
+    bool dosHigh = true;
+    // Without an XMS driver: the extended memory is free (interrupt 15h
+    // AH=88h says 15 MiB) or another program has taken it (0, the
+    // default: a BIOS that hands out none); a RAM disk's VDISK header at
+    // 1 MiB and in vector 19h's segment says that one took it.
+    bool extendedFree = false;
+    bool vdisk = false;
 };
 
 struct MouseCall {
@@ -247,6 +277,40 @@ public:
     void XmsCall(Regs& r); // the XMS driver's entry (far call), function in AH
     // Upper memory blocks handed out by the XMS driver itself: segment, paragraphs.
     const std::vector<std::pair<uint16_t, uint16_t>>& XmsUpperBlocks() const { return xmsUpperBlocks_; }
+    bool XmsPresent() const { return config_.xms || config_.upper != UpperMemory::None; }
+
+    // --- A20 and the memory above 1 MiB (a20_gate.cpp, extended_memory.cpp) ---
+    // A20 is on while either of its latches is set: port 92h's bit 1 or the
+    // keyboard controller's output port bit 1, as the chipset ORs them.
+    bool A20() const { return a20Fast_ || a20Kbc_; }
+    // Sets A20 as the BIOS and the XMS driver do: on through the first way
+    // the machine has, off through both.
+    void SetA20(bool on);
+    // The CPU maps the 64 KiB above 1 MiB to the HMA or, A20 off, to the
+    // first 64 KiB again; it is told of each change.
+    void (*a20Changed)(void*) = nullptr;
+    void* a20ChangedCtx = nullptr;
+    uint8_t* Hma() { return hma_.data(); }
+    // A byte of memory at a physical address below 1 MiB + 64 KiB, as the
+    // XMS driver reaches it with A20 on.
+    uint8_t ReadPhysical(uint32_t address) const;
+    void WritePhysical(uint32_t address, uint8_t v);
+    // The extended memory blocks (xms_blocks.cpp).
+    struct ExtendedBlock {
+        uint32_t address = 0;   // physical
+        uint32_t kb = 0;
+        uint8_t locks = 0;
+        bool used = false;
+        std::vector<uint8_t> data;
+    };
+    static constexpr int XmsHandles = 32;
+    const ExtendedBlock& XmsBlock(uint16_t handle) const { return xmsBlocks_[handle - 1]; }
+    bool HmaTaken() const { return hmaTaken_; }
+    // With DOS=HIGH: DOS's part of the HMA (its first 44 KiB) holds what DOS
+    // put there at boot; a program that wrote over it would have broken DOS.
+    bool HmaAsDosLeftIt() const;
+    int LocalA20Count() const { return localA20_; }
+
     void Teletype(uint8_t c);   // interrupt 10h function 0Eh
     // The key service's parts, for the CPU part's waiting read.
     bool KeyAvailable(bool extended);
@@ -271,6 +335,17 @@ private:
     void PitLatch(PitChannel& c);
     void SpeakerUpdate();
     void KbcFeed();
+    void KbcCommand(uint8_t command);
+    void KbcWrite(uint8_t v);
+    void SetA20Latches(bool fast, bool kbc);
+    void ResetExtendedMemory();
+    void Int15A20(Regs& r);
+    void Int15ExtendedSize(Regs& r);
+    void XmsHma(Regs& r);
+    void XmsBlocks(Regs& r);
+    void XmsMove(Regs& r);
+    uint32_t XmsLargestFreeKb(uint32_t* total) const;
+    bool XmsPlace(uint32_t kb, uint32_t& address, int skip = -1) const;
 
     // keyboard translation
     uint16_t TranslateKey(uint8_t scan, bool extended);
@@ -303,6 +378,15 @@ private:
     uint8_t kbcData_ = 0;
     bool kbcFull_ = false;
     uint32_t emptyKeyReads_ = 0;
+    uint8_t kbcPending_ = 0;     // a command waiting for its data byte on port 60h
+    bool kbcReplyFull_ = false;  // a command's answer waits in port 60h
+    uint8_t kbcReply_ = 0;
+    bool a20Fast_ = false, a20Kbc_ = false;
+    std::vector<uint8_t> hma_ = std::vector<uint8_t>(HmaSize);
+    bool hmaTaken_ = false;      // by XMS function 01h (or DOS=HIGH)
+    bool globalA20_ = false;     // XMS function 03h
+    int localA20_ = 0;           // XMS functions 05h/06h
+    std::vector<ExtendedBlock> xmsBlocks_ = std::vector<ExtendedBlock>(XmsHandles);
 };
 
 } // namespace emu

@@ -1,4 +1,5 @@
 #include "emu/pc_target.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace emu {
@@ -66,6 +67,33 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "pit") {   // the mode the BIOS left timer channel 0 in: 3 or 2 (SeaBIOS)
             ok = value == "3" || value == "2";
             if (ok) config.machine.timerMode = uint8_t(value[0] - '0');
+        } else if (key == "a20") {   // the A20 gate at power-on: on (SeaBIOS) or off (DOSBox)
+            ok = value == "on" || value == "off";
+            config.machine.a20 = value == "on";
+        } else if (key == "a20ports") {   // the ways that switch it: 92, kbc, bios, joined by commas; none
+            config.machine.a20Ways = 0;
+            if (value != "none") {
+                for (size_t at = 0; ok && at <= value.size();) {
+                    size_t comma = std::min(value.find(',', at), value.size());
+                    std::string way = value.substr(at, comma - at);
+                    uint8_t bit = way == "92" ? A20Port92 : way == "kbc" ? A20Kbc : way == "bios" ? A20Bios : 0;
+                    ok = bit && !(config.machine.a20Ways & bit);
+                    config.machine.a20Ways |= bit;
+                    at = comma + 1;
+                }
+            }
+        } else if (key == "xms") {   // an XMS driver (with umb=yes or xms there is one anyway)
+            ok = value == "yes" || value == "no";
+            config.machine.xms = value == "yes";
+        } else if (key == "doshigh") {   // with an XMS driver: DOS in the HMA (the default), or not
+            ok = value == "yes" || value == "no";
+            config.machine.dosHigh = value == "yes";
+        } else if (key == "extmem") {   // without XMS: the extended memory free (AH=88h 15 MiB) or taken (0)
+            ok = value == "free" || value == "taken";
+            config.machine.extendedFree = value == "free";
+        } else if (key == "vdisk") {   // a RAM disk's VDISK header at 1 MiB and in vector 19h's segment
+            ok = value == "yes" || value == "no";
+            config.machine.vdisk = value == "yes";
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;

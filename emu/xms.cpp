@@ -1,8 +1,10 @@
 // The XMS driver: interrupt 2Fh AX=4300h says it is there (AL=80h), 4310h
-// gives its entry in ES:BX, a far call in the ROM. Of its functions this
-// machine has the version (00h), the free extended memory (08h) and the
-// upper memory blocks (10h request, 11h release); every other function
-// fails with error 80h, as a driver without it answers. Upper memory is
+// gives its entry in ES:BX, a far call in the ROM that starts with a short
+// jump over three NOPs (EB 03 90 90 90), the room another driver needs to
+// hook it with a far jump. Its functions answer as HIMEM's do: the version
+// (00h), the HMA and A20 (01h-07h, xms_hma.cpp), the extended memory blocks
+// (08h-0Fh, xms_blocks.cpp) and the upper memory blocks (10h request, 11h
+// release); 12h fails with error 80h, as a driver without it answers. Upper memory is
 // 16-byte paragraphs from D000h on. Where DOS keeps the upper memory in its
 // own chain (DOS=UMB, DOS 5 and later), function 10h takes a block from
 // there, linking the chain for the moment and giving the block to the
@@ -15,7 +17,6 @@
 namespace emu {
 
 namespace {
-constexpr uint16_t ExtendedKb = 15 * 1024;   // a 16 MiB machine
 constexpr uint8_t ErrNotImplemented = 0x80, ErrSmallerUmb = 0xB0, ErrNoUmb = 0xB1, ErrBadUmb = 0xB2;
 constexpr uint16_t RomXmsEntry = 0x20A;
 
@@ -29,7 +30,7 @@ void Refuse(Regs& r, uint8_t error, uint16_t largest = 0)
 
 void Machine::Int2F(Regs& r)
 {
-    if (config_.upper == UpperMemory::None) return;
+    if (!XmsPresent()) return;
     if (r.ax == 0x4300) {
         r.al = 0x80;
     } else if (r.ax == 0x4310) {
@@ -42,15 +43,15 @@ void Machine::XmsCall(Regs& r)
 {
     bool inDos = dos_.HasUpperMemory();
     switch (r.ah) {
-    case 0x00:   // version 3.00, driver revision 3.01, an HMA (DOS is in it)
+    case 0x00:   // version 3.00, driver revision 3.01, an HMA (free, or DOS's with DOS=HIGH)
         r.ax = 0x0300;
         r.bx = 0x0301;
         r.dx = 1;
         return;
-    case 0x08:   // largest free block and total free, in KiB
-        r.ax = r.dx = ExtendedKb;
-        r.bl = 0;
-        return;
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
+        return XmsHma(r);
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
+        return XmsBlocks(r);
     case 0x10: { // request DX paragraphs of upper memory: BX segment, DX size
         uint16_t want = r.dx;
         if (inDos) {
@@ -66,7 +67,8 @@ void Machine::XmsCall(Regs& r)
             else r.ax = 1, r.bx = seg, r.dx = want;
             return;
         }
-        if (config_.upperParagraphs == 0 || want == 0) return Refuse(r, ErrNoUmb);
+        if (config_.upper == UpperMemory::None || config_.upperParagraphs == 0 || want == 0)
+            return Refuse(r, ErrNoUmb);
         // First fit in the gaps between the blocks handed out, in address order.
         std::sort(xmsUpperBlocks_.begin(), xmsUpperBlocks_.end());
         uint32_t at = UpperMemorySegment, end = uint32_t(UpperMemorySegment) + config_.upperParagraphs;

@@ -49,6 +49,7 @@ rom_vectors:
     .word   ems_driver
     .word   service_0x2F, xms_entry                             /* with an XMS driver */
     .word   drive_a_device                                      /* BP:SI of a critical error */
+    .word   vdisk_device                                        /* with a RAM disk's VDISK header */
 
 /* Vectors with nothing behind them: an IRET each, so that every vector
  * starts at an address of its own (the CPU knows a service entered by a
@@ -200,6 +201,22 @@ drive_a_device:
     .fill   7, 1, 0
 drive_a_return:
     lret
+
+/* A RAM disk of VDISK's kind: its device header, its name "VDISK" at
+ * offset 12h of its segment, and its interrupt 19h entry (it points vector
+ * 19h there so that a reboot finds it) at 20h, passing the call on. */
+    .balign 16
+vdisk_device:
+    .word   0xFFFF, 0xFFFF
+    .word   0x0800
+    .word   vdisk_return - vdisk_device, vdisk_return - vdisk_device
+    .byte   1
+    .fill   7, 1, 0
+    .ascii  "VDISK  V3.3"
+vdisk_return:
+    lret
+    .fill   vdisk_device + 0x20 - ., 1, 0x90
+    ljmp    $ROM_SEGMENT, $plain_iret + 0x19
 
 /* Interrupt 21h. The console input functions wait here, reading keys
  * through interrupt 16h and calling the idle interrupt 28h meanwhile, with

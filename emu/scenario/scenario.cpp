@@ -150,8 +150,9 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[14] = {
-    "emu",     "emu:ems",     "emu:ems_umb", "emu:umb",         "emu:pit2",    "dosbox",     "dosbox:no_umb",
+const char* const KnownMachines[17] = {
+    "emu",     "emu:ems",     "emu:ems_umb", "emu:umb",         "emu:pit2",    "emu:hma",    "emu:xms_high",
+    "emu:xms_umb", "dosbox",     "dosbox:no_umb",
     "dosbox:no_ems_umb", "dosbox-x", "freedos", "freedos:xms", "freedos:ems_umb", "freedos:umb", "freedos:ems",
 };
 

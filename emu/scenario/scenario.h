@@ -29,7 +29,11 @@
 // set up otherwise: "emu:ems" with an EMS driver, "emu:ems_umb" with EMS
 // and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
 // the XMS driver's block), "emu:pit2" with timer channel 0 left in mode 2
-// (as SeaBIOS leaves it), "dosbox:no_umb" DOSBox without its upper memory
+// (as SeaBIOS leaves it), "emu:hma" without an XMS driver and with its
+// extended memory free (the HMA free, A20 off at power-on), "emu:xms_high"
+// with an XMS driver and DOS=HIGH and nothing else (extended memory blocks
+// only), "emu:xms_umb" the same with a small upper block (42 KiB, as
+// JEMM386 NOEMS leaves on FreeDOS); "dosbox:no_umb" DOSBox without its upper memory
 // block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
 // FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
 // ":umb" and ":ems" with its memory managers. Every file
@@ -73,7 +77,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[14];
+extern const char* const KnownMachines[17];
 
 struct Scenario {
     std::string name;     // file name, for reports

@@ -62,7 +62,7 @@ TEST(UpperMemory, XmsDriverAnswersOnlyWhenThere)
     EXPECT_EQ(m.Read8(emu::Linear(r.es, r.bx)), 0xEB);   // a short jump first, as drivers have
     EXPECT_EQ(Xms(m, 0x00).ax, 0x0300);
     EXPECT_EQ(Xms(m, 0x08).bl, 0);
-    Regs bad = Xms(m, 0x09);
+    Regs bad = Xms(m, 0x12);   // reallocate an upper memory block: not in this driver
     EXPECT_EQ(bad.ax, 0);
     EXPECT_EQ(bad.bl, 0x80);
 }

@@ -359,7 +359,19 @@ struct Placement {
     const char* command;
     uint16_t emsPages;   // taken by ORBISTRAND while resident
     Kept kept;
+    void (*more)(emu::MachineConfig&) = nullptr;   // the rest of the machine, as the scenarios' names set it
 };
+void HmaFree(emu::MachineConfig& c)   // emu:hma
+{
+    c.extendedFree = true;
+    c.a20 = false;
+}
+void XmsHigh(emu::MachineConfig& c) { c.xms = true; }   // emu:xms_high
+void XmsSmallUpper(emu::MachineConfig& c)                // emu:xms_umb
+{
+    c.xms = true;
+    c.upperParagraphs = 0xA80;
+}
 constexpr Placement Placements[] = {
     {"no EMS, no upper memory: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All},
     {"LIM 4.0: tier 2, the body in EMS", emu::EmsKind::Lim40, emu::UpperMemory::None, "ORBISTRAND", 4,
@@ -372,6 +384,12 @@ constexpr Placement Placements[] = {
     {"LIM 4.0 and upper memory, /M4", emu::EmsKind::Lim40, emu::UpperMemory::Dos, "ORBISTRAND /M4", 0, Kept::All},
     {"LIM 4.0 and the XMS driver's upper memory: tier 1", emu::EmsKind::Lim40, emu::UpperMemory::Xms, "ORBISTRAND",
      4, Kept::None},
+    {"no XMS driver, extended memory free, A20 off: tier 4", emu::EmsKind::None, emu::UpperMemory::None,
+     "ORBISTRAND", 0, Kept::All, HmaFree},
+    {"XMS and DOS=HIGH alone: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
+     XmsHigh},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 4", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
+     0, Kept::All, XmsSmallUpper},
 };
 
 emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
@@ -394,7 +412,9 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
     uint32_t whole = 0;
     for (const Placement& p : Placements) {
         SCOPED_TRACE(p.what);
-        emu::Pc pc(WithEms(p.ems, p.upper));
+        emu::PcConfig config = WithEms(p.ems, p.upper);
+        if (p.more) p.more(config.machine);
+        emu::Pc pc(config);
         ASSERT_TRUE(pc.Boot());
         ASSERT_TRUE(pc.RunCommand("tickwait 0"));
         uint32_t before = pc.FreeParagraphs();

@@ -112,8 +112,8 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
         {"run X\nmachines emu\n", "f:2: machines must be the first line"},
         {"machines\n", "f:1: machines needs at least one machine"},
-        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
-        {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
+        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
+        {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
     };
     for (const auto& c : cases) {
