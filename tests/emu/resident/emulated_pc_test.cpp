@@ -351,7 +351,7 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
 }
 
 namespace {
-enum class Kept { All, Kernel, None };   // of the image, in conventional memory
+enum class Kept { All, Kernel, XmsKernel, None };   // of the image, in conventional memory
 struct Placement {
     const char* what;
     emu::EmsKind ems;
@@ -386,10 +386,12 @@ constexpr Placement Placements[] = {
      4, Kept::None},
     {"no XMS driver, extended memory free, A20 off: tier 4", emu::EmsKind::None, emu::UpperMemory::None,
      "ORBISTRAND", 0, Kept::All, HmaFree},
-    {"XMS and DOS=HIGH alone: tier 4", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
-     XmsHigh},
-    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 4", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
-     0, Kept::All, XmsSmallUpper},
+    {"XMS and DOS=HIGH alone: the body in XMS", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0,
+     Kept::XmsKernel, XmsHigh},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB: the body in XMS, the kernel in the block", emu::EmsKind::None,
+     emu::UpperMemory::Dos, "ORBISTRAND", 0, Kept::None, XmsSmallUpper},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB, /M3: tier 4", emu::EmsKind::None, emu::UpperMemory::Dos,
+     "ORBISTRAND /M3", 0, Kept::All, XmsSmallUpper},
 };
 
 emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
@@ -428,6 +430,10 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
         case Kept::Kernel: EXPECT_LE(kept, 7u * 1024 + 512); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::XmsKernel:   // the kernel, its part for the body in XMS, and the block header
+            EXPECT_LE(kept, 8u * 1024 + 512);
+            EXPECT_GT(kept, 0u);
+            break;
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -719,7 +725,7 @@ TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
     ASSERT_TRUE(pc.Boot());
     ASSERT_TRUE(pc.RunCommand("slowxms"));
     uint32_t timerBefore = pc.Vector(0x08), keyboardBefore = pc.Vector(0x09), idleBefore = pc.Vector(0x28);
-    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND /M3"));   // the whole image in the block, not the body in XMS
     ASSERT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
     uint32_t idleOurs = pc.Vector(0x28);
     pc.Type("slowxms b 40");   // 80 ticks inside the driver
