@@ -230,3 +230,44 @@ TEST(XmsStretch, RefusedWithTheMemoryUntouched)
         ASSERT_TRUE(l.pc.Key("Esc"));
     }
 }
+
+// An unload from the menu: the stretch is back byte for byte before the
+// blocks go, both blocks are the driver's again, and its entry holds its
+// own five bytes once more.
+TEST(XmsStretch, UnloadFromTheMenuPutsTheStretchBackFirst)
+{
+    for (const char* program : {static_cast<const char*>(nullptr), "keyecho"}) {
+        SCOPED_TRACE(program ? program : "at the prompt");
+        emu::Pc pc{XmsHigh()};
+        ASSERT_TRUE(pc.Boot());
+        emu::Machine& m = pc.GetMachine();
+        uint32_t entry = emu::Linear(0xF000, m.Read16(emu::Linear(0xF000, 0x020A)));
+        std::vector<uint8_t> driverEntry(m.Memory() + entry, m.Memory() + entry + 5);
+        ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+        EXPECT_EQ(m.Read8(entry), 0xEA) << "the driver's entry is not hooked";
+        if (program) {
+            pc.Type(program);
+            pc.Key("Enter");
+            ASSERT_TRUE(pc.Settle());
+        }
+        Block top = TopBlock(pc);
+        uint16_t stretch = uint16_t(top.end - BodyParagraphs());
+        std::vector<uint8_t> before = Bytes(pc, stretch, top.end);
+        pc.HotKey();
+        ASSERT_TRUE(pc.Settle());
+        ASSERT_TRUE(MenuOpen(pc));
+        ASSERT_EQ(BodyNow(pc), stretch);
+        pc.Key("d");
+        pc.Key("y");
+        ASSERT_TRUE(pc.Settle());
+        EXPECT_FALSE(MenuOpen(pc));
+        EXPECT_TRUE(Bytes(pc, stretch, top.end) == before) << "the borrowed memory did not come back whole";
+        EXPECT_TRUE(UsedHandles(pc).empty());
+        EXPECT_TRUE(std::vector<uint8_t>(m.Memory() + entry, m.Memory() + entry + 5) == driverEntry);
+        if (program) {
+            ASSERT_TRUE(pc.Key("Esc"));   // KEYECHO goes on, and ends
+            ASSERT_TRUE(pc.Settle());
+            EXPECT_TRUE(pc.AtPrompt());
+        }
+    }
+}
