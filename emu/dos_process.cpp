@@ -176,6 +176,10 @@ bool Dos::ExecCom(const std::vector<uint8_t>& image, const std::string& path, co
     if (module.executable) {   // the header's entry and stack, relative to the module
         sp = module.sp;
         frame = CpuFrame{uint16_t(seg + 0x10 + module.cs), module.ip, uint16_t(seg + 0x10 + module.ss), sp};
+        // FreeDOS starts a program through a frame of its registers on the
+        // program's own first stack (24 bytes below SS:SP, an IRET's three
+        // words last): memory there must be free to take it.
+        for (uint16_t i = 2; i <= 24; i = uint16_t(i + 2)) m_.Write16(Linear(frame.ss, uint16_t(sp - i)), 0xDEAD);
     } else {
         m_.Write16(Linear(seg, sp), 0);   // a RET from the program reaches PSP:0000, INT 20h
         frame = CpuFrame{seg, 0x100, seg, sp};

@@ -73,6 +73,7 @@ struct HandlerHook {
 //   33h     ServiceWrapper33   service_wrappers.S  BUSY_INT33            -
 //   67h     ServiceWrapper67   service_wrappers.S  BUSY_INT67            - (EmsEntry, only with the body in EMS)
 //   module  UnloadRequestEntry unload_request.S    (pop-ups held off)    the unload /U asks for
+//   XMS     XmsHook            placement/xms_entry.S BUSY_XMS          - (the driver's entry patched, only with the body in XMS)
 //
 // A DOS pop-up's switch holds BUSY_DOS_SWITCH (popup_switch.S).
 INIT_DATA constexpr HandlerHook Hooks[] = {

@@ -23,6 +23,7 @@
 #define BUSY_DOS_SWITCH 0x1000 /* a pop-up's DOS context is switched in or out */
 #define BUSY_INT67 0x2000   /* expanded-memory manager */
 #define BUSY_KEYBOARD 0x4000 /* keyboard hardware, our own part before the BIOS's */
+#define BUSY_XMS 0x8000     /* XMS driver, entered by a far call (placement/xms_entry.S) */
 
 /* PopupMayStart's answers (dispatch.S). */
 #define POPUP_MAY_START 0

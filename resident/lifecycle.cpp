@@ -9,6 +9,7 @@
 #include "platform/psp.h"
 #include "rt/stay_resident.h"
 #include "resident/placement/body_mapping.h"
+#include "resident/placement/extended_memory.h"
 #include "resident/placement/placement.h"
 #include "resident/resident.h"
 
@@ -128,7 +129,7 @@ void ReleaseOwnMemory(uint16_t psp)
 
 bool UnloadResident()
 {
-    if (ResidentFlag == 0 || !VectorsStillOurs()) return false;
+    if (ResidentFlag == 0 || !VectorsStillOurs() || (XmsBodyHandle != 0 && !XmsEntryStillOurs())) return false;
 
     DisablePopups();
     HandlersInstalled = 0;

@@ -102,14 +102,15 @@
     movw    %ax, %es
     cld
     call    SetWaitingKeysAside /* the program's typed-ahead keys kept from the pop-up */
-    calll   MapBodyIn           /* the body's pages into the frame */
+    movl    (%esp), %eax        /* the far reference to SavedRegisters */
+    calll   MapBodyIn           /* the body brought in */
     testb   %al, %al
     jz      .Lpopup_refused
     cmpb    $1, PopupMode
     jne     1f
     calll   RunDosPopup
     jmp     .Lpopup_done
-.Lpopup_refused:                /* no pop-up: the driver would not map the body */
+.Lpopup_refused:                /* no pop-up: the body could not be brought in */
     movb    $1, PopupsEnabled
     jmp     .Lpopup_done
 1:  movb    $1, PopupsEnabled

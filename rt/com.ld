@@ -42,19 +42,30 @@ SECTIONS
   __kernel_start = .;
   .kernel : {
     KEEP(*(.text.entry))
-    */kernel.objs/*(.text .text.*)
-    */kernel.objs/*(.rodata .rodata.*)
-    */kernel.objs/*(.data .data.*)
-    */kernel.objs/*(.bss .bss.*)
+    */kernel.objs/*(EXCLUDE_FILE(*xms_* *extended_memory*) .text EXCLUDE_FILE(*xms_* *extended_memory*) .text.*)
+    */kernel.objs/*(EXCLUDE_FILE(*xms_* *extended_memory*) .rodata EXCLUDE_FILE(*xms_* *extended_memory*) .rodata.*)
+    */kernel.objs/*(EXCLUDE_FILE(*xms_* *extended_memory*) .data EXCLUDE_FILE(*xms_* *extended_memory*) .data.*)
+    */kernel.objs/*(EXCLUDE_FILE(*xms_* *extended_memory*) .bss EXCLUDE_FILE(*xms_* *extended_memory*) .bss.*)
     . = ALIGN(16);
     __kernel_end = .;
   }
   __kernel_paragraphs = __kernel_end / 16;
+  /* The kernel's part for the body kept in extended memory (its pop-up
+     brings the body into a stretch of conventional memory): kept behind the
+     kernel in that placement only; in any other it is the body's first
+     paragraphs, never run. */
+  .kernel.xms : {
+    */kernel.objs/*xms_*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+    */kernel.objs/*extended_memory*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+    . = ALIGN(16);
+    __xms_kernel_end = .;
+  }
+  __xms_kernel_paragraphs = __xms_kernel_end / 16;
   .text : {
     *(EXCLUDE_FILE(*farcode.o */kernel.objs/*) .text EXCLUDE_FILE(*farcode.o */kernel.objs/*) .text.*)
   }
   .rodata : { *(.rodata .rodata.*) }
-  .data : { *(.data .data.*) }
+  .data : ALIGN(2) { *(.data .data.*) }
   __image_resident_end = .;
 
   .bss (NOLOAD) : ALIGN(2) {
@@ -100,6 +111,19 @@ SECTIONS
      the PSP; and what the program needs to run at all. */
   __farcode_keep_paragraph = __bss_end / 16;
   __resident_paragraphs = (__bss_end + __farcode_size + 15) / 16;
+  /* The body kept in extended memory (resident/placement/xms_stretch.S),
+     from the end of the kernel's part for it: its paragraphs, the near part
+     and the far code, and where the part a pop-up changes begins (.data and
+     .bss; the code and constants stay). */
+  __body_paragraphs = (__bss_end - __xms_kernel_end + __farcode_size + 15) / 16;
+  __body_bytes = __body_paragraphs * 16;
+  __near_body_paragraphs = (__bss_end - __xms_kernel_end) / 16;
+  /* The far calls' segment for far code right behind the near body in a
+     stretch, from the stretch's paragraph (16-bit arithmetic). */
+  __stretch_farcode_delta = (__near_body_paragraphs - __farcode_offset_paragraphs) & 0xFFFF;
+  __body_data = ABSOLUTE(ADDR(.data));
+  __body_data_offset = __body_data - __xms_kernel_end;
+  __body_data_bytes = __bss_end - __body_data;
   __image_paragraphs = __farcode_size > 0
       ? (__farcode_base + __farcode_size + 15) / 16
       : (__init_end + 15) / 16;

@@ -29,6 +29,7 @@ struct Machine {
     emu::UpperMemory upper;
     uint16_t upperParagraphs;
     emu::EmsKind ems = emu::EmsKind::None;
+    bool xms = false;   // an XMS driver with DOS=HIGH
 };
 
 struct Memory {
@@ -65,6 +66,7 @@ emu::PcConfig Config(const Machine& m, const std::vector<std::string>& folders)
     c.machine.upper = m.upper;
     c.machine.upperParagraphs = m.upperParagraphs;
     c.machine.ems = m.ems;
+    c.machine.xms = m.xms;
     if (!folders.empty()) c.folders = folders;
     return c;
 }
@@ -263,6 +265,8 @@ int main(int argc, char** argv)
         {"DOS 5.00, LIM 4.0 EMS and DOS=UMB, 0FFFh paragraphs at D000h (DOSBox's default)", emu::UpperMemory::Dos,
          0x1000, emu::EmsKind::Lim40},
         {"DOS 5.00, LIM 3.2 EMS (not used), no upper memory", emu::UpperMemory::None, 0, emu::EmsKind::Lim32},
+        {"DOS 5.00, XMS with DOS=HIGH, no EMS, no upper memory: the body in XMS", emu::UpperMemory::None, 0,
+         emu::EmsKind::None, true},
     };
     for (const Machine& m : machines) Report(m, folders);
     ReportGlyphs(folders);

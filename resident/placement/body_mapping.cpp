@@ -1,22 +1,25 @@
 // The body brought in for a pop-up and put away after it, by where it went.
+// The XMS tier's code lies behind the kernel (rt/com.ld, .kernel.xms) and
+// stays resident only in that tier: it is called only while BodyPlace says so.
 #include "resident/placement/body_mapping.h"
 #include "platform/platform.h"
 #include "resident/placement/expanded_memory.h"
+#include "resident/placement/extended_memory.h"
 #include "resident/placement/high_memory.h"
 
 extern "C" {
 BodyAway BodyPlace;
-// refusal_beep.S: 220 Hz for 60 ms.
-void RefusalBeep();
+uint16_t XmsBodyHandle;
 }
 
-extern "C" bool MapBodyIn()
+extern "C" bool MapBodyIn(FarPtr registers)
 {
     bool in = true;
     switch (BodyPlace) {
     case BodyAway::Here: break;
     case BodyAway::Ems: in = MapEmsBodyIn(); break;
     case BodyAway::Hma: in = MapHmaBodyIn(); break;
+    case BodyAway::Xms: in = MapXmsBodyIn(registers); break;
     }
     if (!in) RefusalBeep();
     return in;
@@ -28,6 +31,7 @@ extern "C" void RestoreInterruptedMapping()
     case BodyAway::Here: break;
     case BodyAway::Ems: RestoreEmsMapping(); break;
     case BodyAway::Hma: RestoreA20(); break;
+    case BodyAway::Xms: RestoreXmsStretch(); break;
     }
 }
 
@@ -37,6 +41,7 @@ INIT_CODE void PokeBodyWord(const uint16_t& field, uint16_t value)
     case BodyAway::Here: break;
     case BodyAway::Ems: PokeEmsBodyWord(field, value); break;
     case BodyAway::Hma: PokeHmaBodyWord(field, value); break;
+    case BodyAway::Xms: PokeXmsBodyWord(field, value); break;
     }
 }
 
@@ -46,5 +51,6 @@ void ReleaseBody()
     case BodyAway::Here: break;
     case BodyAway::Ems: ReleaseEmsBody(); break;
     case BodyAway::Hma: ReleaseHmaBody(); break;
+    case BodyAway::Xms: ReleaseXmsBody(); break;
     }
 }

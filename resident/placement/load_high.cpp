@@ -15,6 +15,8 @@
 #include "platform/memory_block.h"
 #include "platform/psp.h"
 #include "resident/placement/body_mapping.h"
+#include "resident/placement/expanded_memory.h"
+#include "resident/placement/extended_memory.h"
 #include "resident/handlers.h"
 #include "resident/placement/image_move.h"
 #include "resident/placement/placement.h"
@@ -28,12 +30,11 @@ extern "C" uint16_t NearCodeSegment, FarCodeSegment, KernelSegment;
 // rt/com.ld: the resident near part ends at .bss's end, the kernel at
 // __kernel_end; the far code goes right behind .bss (in paragraphs from the
 // PSP), __farcode_size bytes.
-extern "C" char __bss_end[], __kernel_end[], __farcode_keep_paragraph[], __farcode_size[];
+extern "C" char __bss_end[], __kernel_end[], __xms_kernel_end[], __farcode_keep_paragraph[], __farcode_size[];
 
 namespace {
 // Start-up-only, writable.
 #define INIT_VAR __attribute__((section(".init.data")))
-constexpr uint8_t MaxKeptPointers = 4;
 INIT_VAR FarPtr* keptPointers[MaxKeptPointers];
 INIT_VAR uint8_t keptCount;
 
@@ -48,6 +49,7 @@ struct Move : ImageMove {
 // the kernel when the body has gone elsewhere.
 INIT_CODE uint32_t ImageBytes()
 {
+    if (BodyPlace == BodyAway::Xms) return NearOffset(__xms_kernel_end);
     if (BodyPlace != BodyAway::Here) return NearOffset(__kernel_end);
     return uint32_t(NearOffset(__farcode_keep_paragraph)) * 16 + NearOffset(__farcode_size);
 }
@@ -61,7 +63,7 @@ INIT_CODE void CopyImage(const Move& m)
     uint16_t farTo = uint16_t(m.to + NearOffset(__farcode_keep_paragraph));
     // One consistent picture of the data: no handler runs while it is taken.
     uint16_t flags = SaveFlagsDisable();
-    FarMove(m.to, 0, m.from, 0, NearOffset(bodyHere ? __bss_end : __kernel_end));
+    FarMove(m.to, 0, m.from, 0, bodyHere ? NearOffset(__bss_end) : uint16_t(ImageBytes()));
     if (farSize && bodyHere) FarMove(farTo, 0, FarCodeFirstParagraph(FarCodeSegment), 0, farSize);
     RestoreFlags(flags);
     if (bodyHere) {
@@ -148,6 +150,12 @@ INIT_CODE bool SameBytes(FarPtr a, FarPtr b, uint16_t bytes)
 INIT_CODE void RelocateWhenMoved(FarPtr* pointer)
 {
     if (keptCount < MaxKeptPointers) keptPointers[keptCount++] = pointer;
+}
+
+INIT_CODE uint8_t KeptPointerOffsets(uint16_t* offsets)
+{
+    for (uint8_t i = 0; i < keptCount; ++i) offsets[i] = NearOffset(keptPointers[i]);
+    return keptCount;
 }
 
 // The body's copy at `body` (mapped in): the far pointers it keeps into

@@ -12,10 +12,11 @@
 #include "platform/platform.h"
 #include "resident/placement/expanded_memory.h"
 #include "resident/placement/high_memory.h"
+#include "resident/placement/extended_memory.h"
 #include "resident/placement/placement.h"
 
 // rt/com.ld: the kernel's size in paragraphs from the PSP.
-extern "C" char __kernel_paragraphs[];
+extern "C" char __kernel_paragraphs[], __xms_kernel_paragraphs[];
 
 PlacedImage Placed;
 
@@ -36,9 +37,9 @@ INIT_CODE bool MoveIntoUpperBlock(uint16_t paragraphs)
 }
 
 // The body went away: only the kernel stays, in an upper block if it can.
-INIT_CODE MemoryTier KeepKernel(MemoryTier tier, uint16_t& paragraphs)
+INIT_CODE MemoryTier KeepKernel(MemoryTier tier, uint16_t& paragraphs, uint16_t kernel = NearOffset(__kernel_paragraphs))
 {
-    paragraphs = NearOffset(__kernel_paragraphs);
+    paragraphs = kernel;
     Placed.Tier = tier;
     Placed.ConventionalParagraphs = uint16_t(paragraphs + 1);
     MoveIntoUpperBlock(paragraphs);
@@ -50,6 +51,13 @@ INIT_CODE MemoryTier PlaceResident(MemoryTier highest, uint16_t& paragraphs)
 {
     if (Allows(highest, MemoryTier::Ems) && PlaceBodyInExpandedMemory()) return KeepKernel(MemoryTier::Ems, paragraphs);
     if (Allows(highest, MemoryTier::Hma) && PlaceBodyInHighMemory()) return KeepKernel(MemoryTier::Hma, paragraphs);
+    if (Allows(highest, MemoryTier::Xms) && PlaceBodyInExtendedMemory()) {
+        // The kernel with its part for this tier stays; the far jump in the
+        // driver's entry follows it into an upper block.
+        KeepKernel(MemoryTier::Xms, paragraphs, NearOffset(__xms_kernel_paragraphs));
+        if (Placed.KernelInUpper) PointXmsEntryAt(MovedSegment);
+        return MemoryTier::Xms;
+    }
     Placed.Tier = MemoryTier::Upper;
     if (Allows(highest, MemoryTier::Upper) && MoveIntoUpperBlock(paragraphs)) return MemoryTier::Upper;
     Placed.Tier = MemoryTier::Conventional;

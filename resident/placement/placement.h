@@ -45,6 +45,12 @@ struct UpperBlock {
 // begins with the PSP).
 extern uint16_t XmsBlockSegment;
 extern FarPtr XmsEntry;
+// Interrupt 2Fh's answer (4300h, 4310h): an XMS driver is there, its entry
+// in XmsEntry.
+bool FindXmsDriver();
+// A call of the driver's entry: the function in AH, DX and BX in and out;
+// the answer is AX (1: done).
+uint16_t CallXms(uint8_t function, uint16_t& dx, uint16_t& bx);
 
 // Tries the tiers from `highest` down and places the image (`paragraphs`
 // from the PSP) in the first the machine has; returns that tier. In the
@@ -101,6 +107,10 @@ inline uint16_t FarCodeFirstParagraph(uint16_t farCodeSegment)
 {
     return uint16_t(farCodeSegment + NearOffset(__farcode_offset) / 16);
 }
+// The near offsets of the far pointers RelocateWhenMoved keeps (at most
+// MaxKeptPointers), for a body that moves at every pop-up; their count.
+constexpr uint8_t MaxKeptPointers = 4;
+uint8_t KeptPointerOffsets(uint16_t* offsets);
 
 // rt/stay_resident.S: non-zero once the image has been copied there.
 extern "C" uint16_t MovedSegment;

@@ -6,15 +6,17 @@
 // It prints the conventional and upper memory, EMS pages and XMS the
 // resident copy takes, and fails when anything MEMPROBE reports differs
 // after /U from before loading, or when the copy does not sit where the
-// setup's tier puts it (the kernel, wherever it stays, at most 8 KiB):
+// setup's tier puts it (the kernel, wherever it stays, at most 8 KiB; with
+// its part for the body in XMS, at most 9 KiB):
 //   freedos               the body in the high memory area (no driver
 //                         there, no one using extended memory), the kernel
 //                         in conventional memory, no upper memory
 //   freedos:hma_xms       the same, the area from the XMS driver
-//   freedos:xms           the whole image in conventional memory
-//                         (resident_bytes of ORBISTRA.size, exactly)
-//   freedos:umb           the whole image in an upper block, no
+//   freedos:xms           the body in XMS (two blocks: the body and the
+//                         save of the stretch it borrows), the kernel in
 //                         conventional memory
+//   freedos:umb           the body in XMS, the kernel in an upper block,
+//                         no conventional memory
 //   freedos:ems_umb       the body in 4 EMS pages, the kernel in an upper
 //                         block, no conventional memory
 //   freedos:ems           the body in 4 EMS pages, the kernel in
@@ -135,16 +137,19 @@ int main(int argc, char** argv)
     auto expect = [&](bool holds, const std::string& what) {
         if (!holds) faults += " " + what + ";";
     };
-    constexpr long KernelMost = 8 * 1024;
+    constexpr long KernelMost = 8 * 1024, XmsKernelMost = 9 * 1024;
     auto kernelAlone = [&](long bytes) { return bytes > 0 && bytes <= KernelMost; };
+    auto xmsKernelAlone = [&](long bytes) { return bytes > 0 && bytes <= XmsKernelMost; };
+    long xmsKb = before["xms"] - loaded["xms"], bodyKb = (image - 8 * 1024) / 1024;
     if (tier.empty() || tier == "hma_xms") {
         expect(upper == 0 && kernelAlone(conventional), "the kernel alone (at most 8 KiB) in conventional memory");
         expect(emsPages == 0, "no EMS");
     } else if (tier == "xms") {
-        expect(conventional == image, "the whole image (" + std::to_string(image) + " B) in conventional memory");
-        expect(upper == 0, "no upper memory");
+        expect(upper == 0 && xmsKernelAlone(conventional), "the kernel alone (at most 9 KiB) in conventional memory");
+        expect(xmsKb >= 2 * bodyKb, "the body and its stretch's save in XMS");
     } else if (tier == "umb") {
-        expect(conventional == 0 && upper == image, "the whole image (" + std::to_string(image) + " B) in upper memory");
+        expect(conventional == 0 && xmsKernelAlone(upper), "the kernel alone (at most 9 KiB) in upper memory");
+        expect(xmsKb >= 2 * bodyKb, "the body and its stretch's save in XMS");
     } else if (tier == "ems_umb") {
         expect(conventional == 0 && kernelAlone(upper), "the kernel alone (at most 8 KiB) in upper memory");
         expect(emsPages == 4, "the body in 4 EMS pages");

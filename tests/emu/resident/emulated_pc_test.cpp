@@ -351,7 +351,7 @@ TEST(ResidentOnEmulatedPc, HotKeyInsideAnEmsCallWaitsForItsEnd)
 }
 
 namespace {
-enum class Kept { All, Kernel, None };   // of the image, in conventional memory
+enum class Kept { All, Kernel, XmsKernel, None };   // of the image, in conventional memory
 struct Placement {
     const char* what;
     emu::EmsKind ems;
@@ -412,10 +412,12 @@ constexpr Placement Placements[] = {
      Kept::All, HmaFree},
     {"XMS without DOS=HIGH: tier 2, the HMA from the driver", emu::EmsKind::None, emu::UpperMemory::None,
      "ORBISTRAND", 0, Kept::Kernel, XmsLow},
-    {"XMS and DOS=HIGH alone: tier 5", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0, Kept::All,
-     XmsHigh},
-    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 5", emu::EmsKind::None, emu::UpperMemory::Dos, "ORBISTRAND",
-     0, Kept::All, XmsSmallUpper},
+    {"XMS and DOS=HIGH alone: tier 3, the body in XMS", emu::EmsKind::None, emu::UpperMemory::None, "ORBISTRAND", 0,
+     Kept::XmsKernel, XmsHigh},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB: tier 3, the kernel in the block", emu::EmsKind::None,
+     emu::UpperMemory::Dos, "ORBISTRAND", 0, Kept::None, XmsSmallUpper},
+    {"XMS, DOS=HIGH and an upper block of 42 KiB, /M4: tier 4", emu::EmsKind::None, emu::UpperMemory::Dos,
+     "ORBISTRAND /M4", 0, Kept::All, XmsSmallUpper},
 };
 
 emu::PcConfig WithEms(emu::EmsKind kind, emu::UpperMemory upper = emu::UpperMemory::None)
@@ -455,6 +457,10 @@ TEST(ResidentOnEmulatedPc, MemoryKeptInEachPlacement)
         switch (p.kept) {
         case Kept::All: EXPECT_EQ(kept, whole); break;
         case Kept::Kernel: EXPECT_LE(kept, 8u * 1024); EXPECT_GT(kept, 0u); break;   // the kernel and its block header
+        case Kept::XmsKernel:   // the kernel, its part for the body in XMS, and the block header
+            EXPECT_LE(kept, 9u * 1024);
+            EXPECT_GT(kept, 0u);
+            break;
         case Kept::None: EXPECT_EQ(kept, 0u); break;
         }
         pc.HotKey();
@@ -751,7 +757,7 @@ TEST(ResidentOnEmulatedPc, UnloadFromATimerPopupLeavesTheXmsDriverAlone)
     ASSERT_TRUE(pc.Boot());
     ASSERT_TRUE(pc.RunCommand("slowxms"));
     uint32_t timerBefore = pc.Vector(0x08), keyboardBefore = pc.Vector(0x09), idleBefore = pc.Vector(0x28);
-    ASSERT_TRUE(pc.RunCommand("ORBISTRAND"));
+    ASSERT_TRUE(pc.RunCommand("ORBISTRAND /M4"));   // the whole image in the block, not the body in XMS
     ASSERT_EQ(pc.GetMachine().XmsUpperBlocks().size(), 1u);
     uint32_t idleOurs = pc.Vector(0x28);
     pc.Type("slowxms b 40");   // 80 ticks inside the driver
