@@ -7,7 +7,8 @@
 # EMS driver, emu:ems_umb with EMS and upper memory as DOSBox has them,
 # emu:umb with upper memory, emu:pit2 with the BIOS's timer in mode 2,
 # dosbox:no_umb without DOSBox's upper memory block, dosbox:no_ems_umb
-# without upper memory and EMS; freedos the FreeDOS kernel under QEMU,
+# without upper memory and EMS, dosbox:cp437 and dosbox-x:cp437 on the
+# emulator's own code page 437 font; freedos the FreeDOS kernel under QEMU,
 # freedos:xms, freedos:ems_umb, freedos:umb and freedos:ems with its memory
 # managers (tests/freedos/setups.h).
 #
@@ -27,8 +28,8 @@
 
 set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
 # The same names as KnownMachines in emu/scenario/scenario.cpp.
-set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 dosbox dosbox:no_umb dosbox:no_ems_umb dosbox-x
-    freedos freedos:xms freedos:ems_umb freedos:umb freedos:ems)
+set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 dosbox dosbox:no_umb dosbox:no_ems_umb dosbox:cp437
+    dosbox-x dosbox-x:cp437 freedos freedos:xms freedos:ems_umb freedos:umb freedos:ems)
 
 # The machines that a scenario file's machines line names.
 function(orbis_scenario_machines file out)

@@ -79,7 +79,8 @@ private:
         case StepKind::Cursor:
         case StepKind::CursorHidden:
         case StepKind::Contains:
-        case StepKind::Same: return true;
+        case StepKind::Same:
+        case StepKind::PictureSame: return true;
         default: return false;
         }
     }
@@ -179,6 +180,10 @@ private:
             return t_.MoveMouse(st.a, st.b, why);
         case StepKind::Eject:
             return t_.Eject(st.text, why);
+        case StepKind::PictureSave:
+            return t_.SavePicture(st.text, why);
+        case StepKind::PictureSame:
+            return t_.SamePicture(st.text, why);
         }
         return false;
     }
@@ -263,6 +268,18 @@ bool Target::RunCommand(const std::string& line, std::string& error)
 bool Target::MoveMouse(int, int, std::string& error)
 {
     error = "this machine cannot move a mouse";
+    return false;
+}
+
+bool Target::SavePicture(const std::string&, std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered picture to keep";
+    return false;
+}
+
+bool Target::SamePicture(const std::string&, std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered picture to compare";
     return false;
 }
 

@@ -52,7 +52,7 @@ constexpr Syntax Words_[] = {
     {"cursor", StepKind::Cursor},   {"tone", StepKind::Tone},     {"notone", StepKind::NoTone},
     {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
     {"dump", StepKind::Dump},       {"mouse", StepKind::Mouse},
-    {"eject", StepKind::Eject},
+    {"eject", StepKind::Eject},     {"picture", StepKind::PictureSave},
 };
 
 // Fills `st` from the rest of the line after its first word; a message on a fault.
@@ -125,6 +125,11 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
     case StepKind::Same:
         st.text = count(1) ? w[0] : "";
         return count(1) ? "" : word + " needs a name";
+    case StepKind::PictureSave:
+        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "picture needs save or same and a name";
+        if (w[0] == "same") st.kind = StepKind::PictureSame;
+        st.text = w[1];
+        return "";
     default:
         return "";
     }
@@ -150,9 +155,10 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[14] = {
+const char* const KnownMachines[16] = {
     "emu",     "emu:ems",     "emu:ems_umb", "emu:umb",         "emu:pit2",    "dosbox",     "dosbox:no_umb",
-    "dosbox:no_ems_umb", "dosbox-x", "freedos", "freedos:xms", "freedos:ems_umb", "freedos:umb", "freedos:ems",
+    "dosbox:no_ems_umb", "dosbox:cp437", "dosbox-x", "dosbox-x:cp437", "freedos", "freedos:xms", "freedos:ems_umb",
+    "freedos:umb", "freedos:ems",
 };
 
 bool Scenario::RunsOn(const std::string& machine) const

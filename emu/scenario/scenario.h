@@ -19,9 +19,18 @@
 //   notone                               no tone since the previous tone step
 //   contains "ORBISTRAND"                that text somewhere on the screen
 //   save before / same before            remember the screen and cursor / compare with it
+//   picture save before                  remember the rendered screen, pixel for pixel
+//   picture same before                  the rendered screen is that one, pixel for pixel
 //   dump                                 print the decoded screen
 //
 // A quoted text runs from the first double quote of the line to the last.
+//
+// The picture steps compare what the display shows, not the cells: the
+// glyphs of the font the character generator holds and the colours, so a
+// font put back wrong shows even where every cell's code is right. A
+// machine whose screen is read from video memory alone (the emulated PC)
+// refuses them; DOSBox and DOSBox-X compare screenshots, FreeDOS QEMU's
+// rendered VGA picture.
 //
 // The machines line names where the file runs, and is the one place that
 // says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
@@ -30,7 +39,9 @@
 // and upper memory as DOSBox has them, "emu:umb" with upper memory (DOS=UMB,
 // the XMS driver's block), "emu:pit2" with timer channel 0 left in mode 2
 // (as SeaBIOS leaves it), "dosbox:no_umb" DOSBox without its upper memory
-// block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
+// block, "dosbox:no_ems_umb" without upper memory and EMS, "dosbox:cp437"
+// and "dosbox-x:cp437" the emulator's own code page 437 font with no
+// Russian code page loaded; "freedos" the
 // FreeDOS kernel under QEMU (tests/freedos/), "freedos:xms", ":ems_umb",
 // ":umb" and ":ems" with its memory managers. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
@@ -47,7 +58,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, PictureSave, PictureSame,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -65,7 +76,7 @@ struct Step {
     int line = 0;
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
-    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same: the name; eject: the drive letter
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, picture: the name; eject: the drive letter
     int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms
     int value = 0;        // attr: the byte
     KeyChord key;         // key
@@ -73,7 +84,7 @@ struct Step {
 };
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[14];
+extern const char* const KnownMachines[16];
 
 struct Scenario {
     std::string name;     // file name, for reports

@@ -70,6 +70,12 @@ public:
     // has no mouse to move.
     virtual bool MoveMouse(int row, int col, std::string& error);
 
+    // The rendered screen, pixel for pixel: remembered under `name`, or
+    // compared with what was remembered so; false with why (a machine that
+    // reads its screen from video memory alone has no picture).
+    virtual bool SavePicture(const std::string& name, std::string& why);
+    virtual bool SamePicture(const std::string& name, std::string& why);
+
     // Recent interrupts, ports or whatever the target can tell, for the
     // report of a failed step.
     virtual std::string Diagnostics() { return ""; }

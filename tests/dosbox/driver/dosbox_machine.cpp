@@ -24,9 +24,11 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 
 // The DOSBox configuration: a plain VGA machine with the normal core at a
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
-// the screen shows code page 866. XMS, EMS and the upper memory block as
-// DOSBox has them by default, the upper memory block off on request.
-std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory, bool expandedMemory)
+// the screen shows code page 866 (or, for a code page 437 screen, DOSBox's
+// own font, no keyb). XMS, EMS and the upper memory block as DOSBox has
+// them by default, the upper memory block off on request.
+std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory, bool expandedMemory,
+                   int codePage)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
@@ -39,7 +41,7 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
          "[autoexec]\n"
          "mount c \""
       << drive
-      << "\"\nc:\nkeyb ru 866\ncls\n";
+      << "\"\nc:\n" << (codePage == 866 ? "keyb ru 866\n" : "") << "cls\n";
     return c.str();
 }
 
@@ -52,6 +54,7 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
     if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
+    if (!LoadPopupGlyphs(error)) return false;
     // The autoexec ends with a clear screen.
     if (AwaitClearPrompt(StartBoundMs, error)) return true;
     *error = ReadScreen(glyphs_, screen_).Render() + "DOSBox did not come up with the C:\\> prompt on a clear screen";
@@ -85,7 +88,9 @@ bool DosboxMachine::PrepareDrive(std::string* error)
 {
     std::string drive = workDir_ + "/c";
     if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory);
+    if (options_.codePage != 866 && !CopyGlyphFiles(options_.popupGlyphDir, drive, error)) return false;
+    std::ofstream(workDir_ + "/dosbox.conf")
+        << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory, options_.codePage);
     return true;
 }
 
@@ -172,7 +177,7 @@ bool DosboxMachine::Calibrate(std::string* error)
     do {
         run = StillScreen();
         if (!Watch(&run, error)) return false;
-        if (glyphs_.Calibrate(run.Bare(), &why)) {
+        if (glyphs_.Calibrate(run.Bare(), &why, options_.codePage)) {
             if (!glyphs_.Save(options_.glyphFile)) {
                 *error = "cannot write " + options_.glyphFile;
                 return false;

@@ -35,16 +35,17 @@ constexpr int CodeEnter = 257, CodeSpace = 32;
 // `chcp 866`, `keyb ru` without the code page and the country setting of
 // [config] end it with "null function or function signature mismatch", and
 // `keyb ru 866` in the autoexec works but ends the autoexec there ("Can't
-// open BatchFile").
-std::string Config(int cycles, bool upperMemory, bool expandedMemory)
+// open BatchFile"). A code page 437 screen has the US layout, which keeps
+// DOSBox-X's own font.
+std::string Config(int cycles, bool upperMemory, bool expandedMemory, int codePage)
 {
     std::ostringstream c;
     c << "[sdl]\nautolock=false\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\n"
       << PlainMachineSections(cycles, upperMemory, expandedMemory)
-      << "keyboardlayout=ru\n"
-         "[autoexec]\n"
+      << (codePage == 866 ? "keyboardlayout=ru\n" : "keyboardlayout=us\n")
+      << "[autoexec]\n"
          "mount c c\nc:\ncls\n";
     return c.str();
 }
@@ -95,20 +96,6 @@ std::string WithoutAnsi(const std::string& s)
         }
     }
     return out;
-}
-
-// A binary PPM as dosbox-x.js writes it: "P6\nW H\n255\n", then RGB.
-bool ReadPpm(const std::string& data, Image* image)
-{
-    int w = 0, h = 0, max = 0, used = 0;
-    if (sscanf(data.c_str(), "P6\n%d %d\n%d\n%n", &w, &h, &max, &used) != 3 || max != 255 || used <= 0)
-        return false;
-    size_t n = size_t(w) * size_t(h) * 3;
-    if (w <= 0 || h <= 0 || data.size() - size_t(used) < n) return false;
-    image->width = w;
-    image->height = h;
-    image->rgb.assign(data.begin() + used, data.begin() + used + long(n));
-    return true;
 }
 
 // The keys of a shell command line: letters, digits and space only.
@@ -163,6 +150,7 @@ bool DosboxXMachine::Boot(std::string* error)
         if (!Calibrate(error)) return false;
         typedCls = true;
     }
+    if (!LoadPopupGlyphs(error)) return false;
     if ((!typedCls && (!AwaitPrompt(1, error) || !TypeLine("CLS", error))) || !AwaitPrompt(2, error)) {
         *error = ReadScreen(glyphs_, screen_).Render() + *error;
         return false;
@@ -190,7 +178,9 @@ bool DosboxXMachine::AwaitPrompt(int row, std::string* error)
 bool DosboxXMachine::PrepareDrive(std::string* error)
 {
     if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
-    std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory, options_.expandedMemory);
+    if (options_.codePage != 866 && !CopyGlyphFiles(options_.popupGlyphDir, workDir_ + "/c", error)) return false;
+    std::ofstream(workDir_ + "/dosbox-x.conf")
+        << Config(options_.cycles, options_.upperMemory, options_.expandedMemory, options_.codePage);
     return true;
 }
 
@@ -231,7 +221,7 @@ bool DosboxXMachine::Calibrate(std::string* error)
     run = StillScreen();
     if (!Watch(&run, error)) return false;
     Image image = run.Bare();
-    if (!glyphs_.Calibrate(image, error)) {
+    if (!glyphs_.Calibrate(image, error, options_.codePage)) {
         *error = "calibration: " + *error;
         return false;
     }

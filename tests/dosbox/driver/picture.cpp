@@ -15,7 +15,7 @@ uint32_t PixelAt(const Image& image, int x, int y)
 }
 } // namespace
 
-bool GlyphTable::Calibrate(const Image& image, std::string* error)
+bool GlyphTable::Calibrate(const Image& image, std::string* error, int codePage)
 {
     if (image.width != ScreenCols * CellWidth || image.height != ScreenRows * CellHeight) {
         *error = "the calibration screen is " + std::to_string(image.width) + "x" +
@@ -53,9 +53,16 @@ bool GlyphTable::Calibrate(const Image& image, std::string* error)
         return false;
     }
     // Code page 866 draws its В and О as the Latin B and O; code page 437
-    // has é and Ä there. The screen must show 866, or no Russian text reads.
-    if (glyphs_[0x82] != glyphs_['B'] || glyphs_[0x8E] != glyphs_['O']) {
+    // has é and Ä there. A screen set up for 866 must show it, or no Russian
+    // text reads; one set up for 437 must not, or the pop-up's own glyphs
+    // would go unseen.
+    bool shows866 = glyphs_[0x82] == glyphs_['B'] && glyphs_[0x8E] == glyphs_['O'];
+    if (codePage == 866 && !shows866) {
         *error = "the font is not code page 866 (did keyb ru 866 fail?)";
+        return false;
+    }
+    if (codePage != 866 && shows866) {
+        *error = "the font is code page 866, not the emulator's own code page 437";
         return false;
     }
     return true;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/dosbox/driver/image.h"
+
 namespace dosbox {
 
 constexpr int ScreenRows = 25;
@@ -22,10 +24,6 @@ constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
 constexpr uint8_t NoColour = 0xFF;   // a pixel outside the palette
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;        // 3 bytes a pixel, rows top down
-};
 
 struct Cell {
     std::array<uint8_t, CellWidth * CellHeight> px;   // colour numbers, row by row
@@ -43,8 +41,9 @@ struct Picture {
 // The font and palette learnt from the calibration screen of GLYPHS.COM.
 class GlyphTable {
 public:
-    // Learns the glyphs and colours from a screenshot of GLYPHS.COM's screen.
-    bool Calibrate(const Image& image, std::string* error);
+    // Learns the glyphs and colours from a screenshot of GLYPHS.COM's screen,
+    // which must show the emulator's font of `codePage` (866 or 437).
+    bool Calibrate(const Image& image, std::string* error, int codePage = 866);
     bool Save(const std::string& path) const;
     bool Load(const std::string& path);
 
@@ -67,6 +66,9 @@ public:
 
     using Bitmap = std::array<uint8_t, CellHeight>;   // a row a byte, bit 7 leftmost
     const Bitmap& Glyph(uint8_t code) const { return glyphs_[code]; }
+    // What the character generator holds after a program loaded its own
+    // glyph for `code`.
+    void SetGlyph(uint8_t code, const Bitmap& bits) { glyphs_[code] = bits; }
 
 private:
     bool Split(const Cell& cell, uint8_t on, Bitmap* bits) const;

@@ -35,11 +35,17 @@ bool ScreenMachine::Settle(std::string* error)
 {
     StillScreen run;
     if (!Watch(&run, error)) return false;
-    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
+    shown_ = run.Bare();
+    if (!glyphs_.ToPicture(shown_, &screen_, error)) return false;
     screen_.cursorRow = run.CursorRow();
     screen_.cursorCol = run.CursorCol();
     settled_ = std::move(run);
     return true;
+}
+
+bool ScreenMachine::LoadPopupGlyphs(std::string* error)
+{
+    return options_.codePage == 866 || LoadPopupFont(glyphs_, options_.popupGlyphDir, &popup_, error);
 }
 
 bool ScreenMachine::AwaitTicks(int n, std::string* error)

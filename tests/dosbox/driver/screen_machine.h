@@ -9,6 +9,8 @@
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/guest_clock.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/popup_font.h"
+#include "tests/dosbox/driver/screen_reader.h"
 
 namespace dosbox {
 
@@ -18,6 +20,11 @@ struct MachineOptions {
     int cycles = 20000;        // fixed emulated instructions per millisecond
     bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
     bool expandedMemory = true;   // [dos] ems: DOSBox's EMS driver (on by default)
+    // The screen's code page: 866 loaded at start (keyb ru 866, DOSBox-X's
+    // Russian layout), or 437, the emulator's own font, over which the
+    // pop-up draws with the glyphs of popupGlyphDir (popup_font.h).
+    int codePage = 866;
+    std::string popupGlyphDir;
     // A screen has settled when it has held still over at least
     // settleFrames screenshots and settleMs with the cursor seen blinking,
     // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
@@ -62,6 +69,11 @@ public:
     bool AwaitTicks(int n, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
+    // The fonts the screen may show: the machine's, and on a code page 437
+    // screen the pop-up's.
+    ScreenFonts Fonts() const { return {&glyphs_, options_.codePage == 866 ? nullptr : &popup_}; }
+    // The settled screen's pixels, the blinking cursor taken out.
+    const Image& Shown() const { return shown_; }
 
 protected:
     // `name` names the emulator in what goes wrong.
@@ -79,12 +91,16 @@ protected:
     // or, when a cursor is seen, until it has blinked three times more;
     // `changed` tells whether the screen changed.
     bool AwaitChange(bool* changed, std::string* error);
+    // On a code page 437 screen: the pop-up's font over the calibrated one.
+    bool LoadPopupGlyphs(std::string* error);
 
     MachineOptions options_;
     GlyphTable glyphs_;
     GuestClock clock_;      // found at the first wait for ticks
     StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
+    Image shown_;
+    PopupFont popup_;
 
 private:
     const char* name_;
