@@ -80,7 +80,8 @@ private:
         case StepKind::CursorHidden:
         case StepKind::Contains:
         case StepKind::Same:
-        case StepKind::PictureSame: return true;
+        case StepKind::PictureSame:
+        case StepKind::PictureGlyphs: return true;
         default: return false;
         }
     }
@@ -184,6 +185,8 @@ private:
             return t_.SavePicture(st.text, why);
         case StepKind::PictureSame:
             return t_.SamePicture(st.text, why);
+        case StepKind::PictureGlyphs:
+            return t_.ShowsPopupGlyphs(why);
         }
         return false;
     }
@@ -280,6 +283,12 @@ bool Target::SavePicture(const std::string&, std::string& why)
 bool Target::SamePicture(const std::string&, std::string& why)
 {
     why = "this machine's screen is read from video memory: it has no rendered picture to compare";
+    return false;
+}
+
+bool Target::ShowsPopupGlyphs(std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered glyphs to look at";
     return false;
 }
 

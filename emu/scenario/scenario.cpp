@@ -126,7 +126,11 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
         st.text = count(1) ? w[0] : "";
         return count(1) ? "" : word + " needs a name";
     case StepKind::PictureSave:
-        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "picture needs save or same and a name";
+        if (count(1) && w[0] == "glyphs") {
+            st.kind = StepKind::PictureGlyphs;
+            return "";
+        }
+        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "picture needs save or same and a name, or glyphs";
         if (w[0] == "same") st.kind = StepKind::PictureSame;
         st.text = w[1];
         return "";

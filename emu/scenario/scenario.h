@@ -21,6 +21,7 @@
 //   save before / same before            remember the screen and cursor / compare with it
 //   picture save before                  remember the rendered screen, pixel for pixel
 //   picture same before                  the rendered screen is that one, pixel for pixel
+//   picture glyphs                       the rendered screen shows the pop-up's own glyphs
 //   dump                                 print the decoded screen
 //
 // A quoted text runs from the first double quote of the line to the last.
@@ -30,7 +31,11 @@
 // font put back wrong shows even where every cell's code is right. A
 // machine whose screen is read from video memory alone (the emulated PC)
 // refuses them; DOSBox and DOSBox-X compare screenshots, FreeDOS QEMU's
-// rendered VGA picture.
+// rendered VGA picture. "picture glyphs" holds where the character
+// generator draws the codes the pop-up loads from the build's code page 866
+// glyphs (build/glyphs) and some cell shows one: on FreeDOS every cell of
+// such a code, found in video memory, is its bitmap in two colours; in
+// DOSBox and DOSBox-X the screenshot reads through the pop-up's font.
 //
 // The machines line names where the file runs, and is the one place that
 // says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
@@ -58,7 +63,7 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, PictureSave, PictureSame,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, PictureSave, PictureSame, PictureGlyphs,
 };
 
 // The machine step's settings, as written (key=value); the target checks

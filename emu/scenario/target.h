@@ -75,6 +75,9 @@ public:
     // reads its screen from video memory alone has no picture).
     virtual bool SavePicture(const std::string& name, std::string& why);
     virtual bool SamePicture(const std::string& name, std::string& why);
+    // The rendered screen shows the pop-up's own glyphs (scenario.h,
+    // "picture glyphs"); false with why not.
+    virtual bool ShowsPopupGlyphs(std::string& why);
 
     // Recent interrupts, ports or whatever the target can tell, for the
     // report of a failed step.

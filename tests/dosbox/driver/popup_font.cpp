@@ -1,59 +1,20 @@
 #include "tests/dosbox/driver/popup_font.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "tests/dosbox/driver/glyph_files.h"
 
 namespace dosbox {
-namespace {
-
-bool ReadFile(const std::string& path, std::string* bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-} // namespace
 
 bool LoadPopupFont(const GlyphTable& machine, const std::string& dir, PopupFont* font, std::string* error)
 {
-    std::string glyphs, codes;
-    std::string glyphPath = dir + "/cp866-16.bin", codePath = dir + "/loaded-codes.txt";
-    if (!ReadFile(glyphPath, &glyphs) || !ReadFile(codePath, &codes)) {
-        *error = "no " + glyphPath + " or " + codePath + ": the build writes the glyphs the pop-up loads there";
-        return false;
-    }
-    if (glyphs.size() != 256 * CellHeight) {
-        *error = glyphPath + " holds " + std::to_string(glyphs.size()) + " bytes, not 256 glyphs of 16";
-        return false;
-    }
+    GlyphFile file;
+    if (!ReadGlyphFile(dir, CellHeight, &file, error)) return false;
     font->table = machine;
-    font->loaded.fill(false);
-    size_t at = 0, count = 0;
-    while (at < codes.size()) {
-        size_t end = codes.find('\n', at);
-        if (end == std::string::npos) end = codes.size();
-        std::string line = codes.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        char* rest = nullptr;
-        unsigned long code = strtoul(line.c_str(), &rest, 16);
-        if (*rest || code > 0xFF) {
-            *error = codePath + ": \"" + line + "\" is not a hex code";
-            return false;
-        }
+    font->loaded = file.loaded;
+    for (int code = 0; code < 256; ++code) {
+        if (!file.loaded[size_t(code)]) continue;
         GlyphTable::Bitmap bits;
-        for (int y = 0; y < CellHeight; ++y) bits[size_t(y)] = uint8_t(glyphs[code * CellHeight + size_t(y)]);
+        for (int y = 0; y < CellHeight; ++y) bits[size_t(y)] = file.Glyph(uint8_t(code))[y];
         font->table.SetGlyph(uint8_t(code), bits);
-        font->loaded[code] = true;
-        ++count;
-    }
-    if (count == 0) {
-        *error = codePath + " names no code";
-        return false;
     }
     return true;
 }

@@ -4,11 +4,7 @@
 // where 866 differs from 437 into the character generator, so the whole
 // screen, the interrupted program's text beneath included, is drawn from the
 // machine's glyphs with those codes replaced.
-//
-// The build writes the glyphs the pop-up loads (build/glyphs): cp866-16.bin,
-// 256 glyphs of 16 bytes in code order, one byte a pixel row with bit 7
-// leftmost, which is how the VGA draws a text cell 8 dots wide from its font
-// bytes; and loaded-codes.txt, the codes it loads, one hex code a line.
+// The glyphs come from the build's files (glyph_files.h).
 #pragma once
 #include <array>
 #include <string>

@@ -115,6 +115,22 @@ bool ScreenTarget::SamePicture(const std::string& name, std::string& why)
     return why.empty();
 }
 
+bool ScreenTarget::ShowsPopupGlyphs(std::string& why)
+{
+    if (!trouble_.empty()) {
+        why = trouble_;
+        return false;
+    }
+    if (!Machine().Fonts().popup) {
+        why = "the screen's own font is code page 866: the pop-up loads no glyphs here";
+        return false;
+    }
+    bool popup = false;
+    ReadScreen(Machine().Fonts(), Machine().Screen(), &popup);
+    why = "the screen is drawn from the machine's own font, not with the pop-up's glyphs";
+    return popup;
+}
+
 std::vector<scenario::ToneRecord> ScreenTarget::TakeTones(bool& supported)
 {
     supported = false;   // and the steps that ask are refused beforehand

@@ -32,6 +32,8 @@ public:
     // compared pixel for pixel.
     bool SavePicture(const std::string& name, std::string& why) override;
     bool SamePicture(const std::string& name, std::string& why) override;
+    // The screenshot reads through the pop-up's font (screen_reader.h).
+    bool ShowsPopupGlyphs(std::string& why) override;
 
     // The first key that could not be sent or screen that did not settle.
     const std::string& Trouble() const { return trouble_; }

@@ -31,11 +31,12 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
         "  dump\r\n"
         "mouse 3 30\n"
         "picture save before\n"
-        "picture same before\n";
+        "picture same before\n"
+        "picture glyphs\n";
     Scenario s;
     std::string error;
     ASSERT_TRUE(ParseScenario(text, "t.scn", s, error)) << error;
-    ASSERT_EQ(s.steps.size(), 20u);
+    ASSERT_EQ(s.steps.size(), 21u);
     EXPECT_EQ(s.steps[0].kind, StepKind::Machine);
     EXPECT_EQ(s.steps[0].machine.Get("dos"), "3.30");
     EXPECT_EQ(s.steps[0].machine.Get("mouse"), "no");
@@ -61,6 +62,7 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
     EXPECT_EQ(s.steps[18].text, "before");
     EXPECT_EQ(s.steps[19].kind, StepKind::PictureSame);
     EXPECT_EQ(s.steps[19].text, "before");
+    EXPECT_EQ(s.steps[20].kind, StepKind::PictureGlyphs);
 }
 
 // The machines line names where a file runs; it is no step, and the
@@ -115,8 +117,8 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"cursor 1\n", "f:1: cursor needs row and column, or hidden"},
         {"mouse 3\n", "f:1: mouse needs row and column"},
         {"mouse 0 5\n", "f:1: mouse needs row and column"},
-        {"picture before\n", "f:1: picture needs save or same and a name"},
-        {"picture keep before\n", "f:1: picture needs save or same and a name"},
+        {"picture before\n", "f:1: picture needs save or same and a name, or glyphs"},
+        {"picture keep before\n", "f:1: picture needs save or same and a name, or glyphs"},
         {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
         {"run X\nmachines emu\n", "f:2: machines must be the first line"},
         {"machines\n", "f:1: machines needs at least one machine"},
