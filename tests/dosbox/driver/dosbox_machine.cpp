@@ -53,7 +53,7 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
     if (!MakeWorkDir("/tmp/orbis-dosbox-XXXXXX", &workDir_, error)) return false;
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
-    if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
+    if (!LoadGlyphs() && !Calibrate(error)) return false;
     if (!LoadPopupGlyphs(error)) return false;
     // The autoexec ends with a clear screen.
     if (AwaitClearPrompt(StartBoundMs, error)) return true;
@@ -87,7 +87,7 @@ bool DosboxMachine::AwaitClearPrompt(int boundMs, std::string* error)
 bool DosboxMachine::PrepareDrive(std::string* error)
 {
     std::string drive = workDir_ + "/c";
-    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
+    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM", "ROWS.COM"}, error)) return false;
     if (options_.codePage != 866 && !CopyGlyphFiles(options_.popupGlyphDir, drive, error)) return false;
     std::ofstream(workDir_ + "/dosbox.conf")
         << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory, options_.codePage);
@@ -166,23 +166,38 @@ bool DosboxMachine::FindWindow(std::string* error)
 
 // GLYPHS.COM shows every character in white on black and the palette; its
 // screenshot becomes the glyph table. Then a key ends it and CLS clears up.
+// A code page 437 screen is calibrated at 50 rows too (ROWS 50, the 8-line
+// font), and ROWS 25 gives the 25 rows back.
 bool DosboxMachine::Calibrate(std::string* error)
 {
     StillScreen run;
-    if (!Watch(&run, error) || !TypeLine("GLYPHS", error)) return false;
+    if (!Watch(&run, error)) return false;
+    if (!CalibrateFont(&glyphs_, CellHeight, options_.glyphFile, error)) return false;
+    if (WantsEightLines() &&
+        (!TypeLine("ROWS 50", error) || !CalibrateFont(&glyphs8_, 8, EightLineFile(), error) ||
+         !TypeLine("ROWS 25", error)))
+        return false;
+    return TypeLine("CLS", error);
+}
+
+// Runs GLYPHS, learns the font of `height` lines from its screen into
+// `table` and `file`, and ends it with a key.
+bool DosboxMachine::CalibrateFont(GlyphTable* table, int height, const std::string& file, std::string* error)
+{
+    if (!TypeLine("GLYPHS", error)) return false;
     // The screens before GLYPHS.COM's (the typed command) fail calibration:
     // they show fewer than 16 colours.
     long long deadline = NowMs() + StartBoundMs;
     std::string why;
     do {
-        run = StillScreen();
+        StillScreen run;
         if (!Watch(&run, error)) return false;
-        if (glyphs_.Calibrate(run.Bare(), &why, options_.codePage)) {
-            if (!glyphs_.Save(options_.glyphFile)) {
-                *error = "cannot write " + options_.glyphFile;
+        if (table->Calibrate(run.Bare(), &why, options_.codePage, height)) {
+            if (!table->Save(file)) {
+                *error = "cannot write " + file;
                 return false;
             }
-            return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
+            return Xdotool({"key", "space"}, error);
         }
     } while (NowMs() < deadline);
     *error = "calibration: " + why;

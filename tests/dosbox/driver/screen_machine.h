@@ -69,9 +69,13 @@ public:
     bool AwaitTicks(int n, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
-    // The fonts the screen may show: the machine's, and on a code page 437
-    // screen the pop-up's.
-    ScreenFonts Fonts() const { return {&glyphs_, options_.codePage == 866 ? nullptr : &popup_}; }
+    // The fonts the screen may show at its rows: the machine's, and on a
+    // code page 437 screen the pop-up's.
+    ScreenFonts Fonts() const
+    {
+        bool eight = screen_.rows == MaxScreenRows;
+        return {eight ? &glyphs8_ : &glyphs_, options_.codePage == 866 ? nullptr : eight ? &popup8_ : &popup_};
+    }
     // The settled screen's pixels, the blinking cursor taken out.
     const Image& Shown() const { return shown_; }
 
@@ -91,16 +95,26 @@ protected:
     // or, when a cursor is seen, until it has blinked three times more;
     // `changed` tells whether the screen changed.
     bool AwaitChange(bool* changed, std::string* error);
-    // On a code page 437 screen: the pop-up's font over the calibrated one.
+    // On a code page 437 screen: the pop-up's fonts over the calibrated
+    // ones, at 16 and at 8 lines.
     bool LoadPopupGlyphs(std::string* error);
+    // The calibrated fonts from the cache files; false when one is missing.
+    bool LoadGlyphs();
+    // A code page 437 screen is read at 25 and at 50 rows: its 8-line
+    // glyphs are calibrated too, in a cache file of their own.
+    bool WantsEightLines() const { return options_.codePage != 866; }
+    std::string EightLineFile() const;
+    // The text rows the guest's BIOS set up: 25, or 50 on a code page 437
+    // screen whose BIOS data area says so.
+    int GuestRows();
 
     MachineOptions options_;
-    GlyphTable glyphs_;
+    GlyphTable glyphs_, glyphs8_;
     GuestClock clock_;      // found at the first wait for ticks
     StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
     Image shown_;
-    PopupFont popup_;
+    PopupFont popup_, popup8_;
 
 private:
     const char* name_;

@@ -66,16 +66,16 @@ scenario::ScreenImage ReadWith(const GlyphTable& glyphs, const std::array<bool, 
 {
     scenario::ScreenImage img;
     img.columns = ScreenCols;
-    img.rows = ScreenRows;
-    img.chars.assign(size_t(ScreenCols * ScreenRows), ' ');
-    img.attrs.assign(size_t(ScreenCols * ScreenRows), 0x07);
+    img.rows = picture.rows;
+    img.chars.assign(size_t(ScreenCols * img.rows), ' ');
+    img.attrs.assign(size_t(ScreenCols * img.rows), 0x07);
     *glyphCells = 0;
     // The readable codes of each glyph picture.
     std::vector<int> same[256];
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
             if (!unreadable[size_t(b)] && glyphs.Glyph(uint8_t(a)) == glyphs.Glyph(uint8_t(b))) same[a].push_back(b);
-    for (int row = 1; row <= ScreenRows; ++row) {
+    for (int row = 1; row <= img.rows; ++row) {
         std::vector<CellReading> cells(ScreenCols);
         for (int col = 1; col <= ScreenCols; ++col) {
             CellReading& r = cells[size_t(col - 1)];
