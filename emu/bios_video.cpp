@@ -51,6 +51,7 @@ void Machine::SetVideoMode(uint8_t mode)
 {
     pointer_.drawn = false;   // the new mode's screen is blank: nothing to write back
     ModeInfo m = InfoOf(mode);
+    if (config_.HasFont()) VgaModeRegisters(mode);
     SetBda8(bda::VideoMode, mode);
     SetBda16(bda::ScreenColumns, m.columns);
     SetBda16(bda::PageSize, IsText(mode) ? uint16_t(m.columns == 80 ? 4096 : 2048) : uint16_t(0x4000));
@@ -61,13 +62,15 @@ void Machine::SetVideoMode(uint8_t mode)
     SetBda8(bda::ActivePage, 0);
     SetBda16(bda::CrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
     // Only EGA and later keep the row count and character height.
-    bool ega = config_.adapter == Adapter::Vga;
+    bool ega = config_.HasFont();
+    int height = mode == 7 || config_.adapter == Adapter::Ega ? 14 : 16;
     SetBda8(bda::RowsMinusOne, ega ? 24 : 0);
-    SetBda16(bda::CharHeight, ega ? (mode == 7 ? 14 : 16) : 0);
+    SetBda16(bda::CharHeight, uint16_t(ega ? height : 0));
     if (!IsText(mode)) {
         for (uint32_t a = 0; a < 0x10000; ++a) Write8(Linear(m.segment, 0) + a, 0);
         return;
     }
+    if (ega) LoadRomFont(height, 0);
     for (uint32_t a = 0; a < 0x8000; a += 2) {
         Write8(Linear(m.segment, 0) + a, ' ');
         Write8(Linear(m.segment, 0) + a + 1, 0x07);
@@ -178,8 +181,11 @@ void Machine::Int10(Regs& r)
     case 0x0E:   // teletype output
         Teletype(r.al);
         break;
+    case 0x11:   // EGA/VGA: the character generator (bios_font.cpp)
+        if (config_.HasFont()) Int10Font(r);
+        break;
     case 0x12:   // EGA/VGA: alternate select, BL 10h: the configuration
-        if (config_.adapter == Adapter::Vga && r.bl == 0x10) {
+        if (config_.HasFont() && r.bl == 0x10) {
             r.bh = Bda8(bda::VideoMode) == 7 ? 1 : 0;
             r.bl = 3;   // 256 KiB
             r.cx = 0x0009;

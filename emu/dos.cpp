@@ -272,6 +272,9 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         r.bx = 0;
         r.cx = 0;
         break;
+    case 0x66:              // the global code page, DOS 3.30 and later: 01h get, 02h set
+        CodePage(r);
+        break;
     case 0x62:              // get the current PSP, DOS 3 and later
         if (major_ >= 3) r.bx = psp_;
         else r.al = 0;
@@ -281,6 +284,27 @@ void Dos::Int21(Regs& r, CpuFrame* frame)
         break;
     }
     if (r.flags & FlagCarry) lastError_ = r.ax;
+}
+
+// Without NLSFUNC there is one code page, the system's: asking for it
+// answers BX active, DX system; setting it to that one succeeds, to another
+// fails (file not found, NLSFUNC's answer when it has no such table).
+// Older DOS does not know the function.
+void Dos::CodePage(Regs& r)
+{
+    if (major_ < 3 || (major_ == 3 && minor_ < 30)) {
+        r.al = 0;
+        return;
+    }
+    uint16_t page = m_.Config().codePage;
+    if (r.al == 0x01) {
+        r.bx = page;
+        r.dx = page;
+    } else if (r.al == 0x02) {
+        if (r.bx != page) Fail(r, 2);
+    } else {
+        Fail(r, 1);
+    }
 }
 
 } // namespace emu

@@ -187,6 +187,7 @@ private:
     std::vector<DosMemoryBlock> BlocksFrom(uint16_t first) const;
     uint16_t ChainEnd() const;
     void Int58(Regs& r);
+    void CodePage(Regs& r);   // 66h
     // Function 40h on a handle of the current process.
     void WriteHandle(Regs& r);
     bool IsOpenFile(uint8_t sft) const;

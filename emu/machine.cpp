@@ -22,6 +22,7 @@ void Machine::LoadRom()
 {
     size_t size = size_t(emu_rom_image_end - emu_rom_image);
     std::copy(emu_rom_image, emu_rom_image + size, memory_.begin() + Linear(ROM_SEGMENT, 0));
+    if (config_.HasFont()) CopyVideoRom();
     for (uint32_t v = 0; v < 256; ++v) {
         Write16(v * 4, Read16(Linear(ROM_SEGMENT, uint16_t(v * 2))));
         Write16(v * 4 + 2, ROM_SEGMENT);
@@ -71,6 +72,10 @@ void Machine::Reset(const MachineConfig& config)
     pointer_ = MousePointer{};
     diskBusyTicks_ = diskCalls_ = 0;
     diskDone_ = 0;
+    vga_ = VgaRegisters{};
+    fontWindowOpen_ = false;
+    fontStats_ = FontWindowStats{};
+    std::fill(plane2_.begin(), plane2_.end(), 0);
     LoadRom();
     // Equipment: bits 4-5 the display at power-on (10b colour 80 x 25,
     // 01b colour 40 x 25, 11b monochrome), bit 0 a diskette, bit 1 an FPU
@@ -140,6 +145,8 @@ uint8_t Machine::PortIn(uint16_t port)
     }
     case 0x64:   // keyboard controller status: bit 0 output buffer full
         return kbcFull_ ? 0x1D : 0x1C;
+    case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF:   // the VGA's sequencer and graphics controller
+        return config_.adapter == Adapter::Vga ? VgaIn(port) : 0xFF;   // the EGA's cannot be read
     default: return 0xFF;   // an open bus
     }
 }
@@ -152,6 +159,9 @@ void Machine::PortOut(uint16_t port, uint8_t v)
     case 0x61:   // bit 0 gates timer 2, bit 1 connects it to the speaker
         port61_ = v;
         SpeakerUpdate();
+        break;
+    case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF:
+        if (config_.HasFont()) VgaOut(port, v);
         break;
     default: break;
     }

@@ -66,7 +66,8 @@ enum class MouseKind : uint8_t {
 };
 
 enum class Adapter : uint8_t {
-    Vga,       // knows interrupt 10h functions 12h and 1Ah, keeps the row count
+    Vga,       // knows interrupt 10h functions 11h, 12h and 1Ah, keeps the row count; its registers read back
+    Ega,       // knows 11h (fonts of 14 and 8 lines) and 12h, not 1Ah; 350 scan lines; its registers are write-only
     Cga,       // colour, none of that
     Mda,       // monochrome, none of that
 };
@@ -80,7 +81,38 @@ enum class UpperMemory : uint8_t {
 };
 constexpr uint16_t UpperMemorySegment = 0xD000;
 
+// The VGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh):
+// the registers that decide where the CPU's stores into video memory go
+// and which of plane 2's font maps the text is drawn with. Both index
+// registers read back as written.
+struct VgaRegisters {
+    uint8_t seqIndex = 0x01;
+    uint8_t seq[5] = {};    // 00h reset, 01h clocking, 02h map mask, 03h character map select, 04h memory mode
+    uint8_t gcIndex = 0x08;
+    uint8_t gc[9] = {};     // 04h read map select, 05h mode, 06h miscellaneous (memory map, odd/even) ...
+};
+constexpr uint32_t VgaPlaneSize = 0x10000;     // 64 KiB a plane
+constexpr uint32_t FontWindowBase = 0xA0000;   // where plane 2 shows with the font-access values
+constexpr uint32_t FontSlot = 32;              // bytes of one character in plane 2
+// The text-mode memory-mode register as this BIOS leaves it: 03h (odd/even
+// on, extended memory, alphanumeric), not the 02h of IBM's tables; VGA
+// BIOSes differ here, and a program must put back what it found.
+constexpr uint8_t TextMemoryMode = 0x03;
+
+// How plane 2 has been behind A000h since power-on: the times the window
+// opened, the timer clocks it stayed open (with the CPU the clock follows
+// the instructions, and each port access brings it up to date), the
+// longest stretch, and the hardware interrupts the CPU took meanwhile (a
+// handler that writes the screen then writes nowhere, or into the font).
+struct FontWindowStats {
+    uint32_t opens = 0;
+    uint64_t clocksOpen = 0, longestClocks = 0;
+    uint32_t interrupts = 0;
+};
+
 struct MachineConfig {
+    // An EGA or VGA: a character generator with a loadable font.
+    bool HasFont() const { return adapter == Adapter::Vga || adapter == Adapter::Ega; }
     uint8_t dosMajor = 5, dosMinor = 0;
     uint8_t videoMode = 3;
     Adapter adapter = Adapter::Vga;
@@ -93,6 +125,9 @@ struct MachineConfig {
     // IBM BIOS and most others) or 2 (rate generator, as SeaBIOS). Both
     // tick every 65536 clocks; only the count read back differs.
     uint8_t timerMode = 3;
+    // DOS's active (and system) code page, as function 6601h reports it
+    // from DOS 3.30 on: 866 by default, a Russian DOS's screen.
+    uint16_t codePage = 866;
 };
 
 struct MouseCall {
@@ -227,6 +262,23 @@ public:
     uint8_t AttrAt(int row, int col) const;
     void SetCell(int row, int col, uint8_t ch, uint8_t attr);
 
+    // --- the VGA's character generator (vga.cpp) ------------------------------
+    const VgaRegisters& Vga() const { return vga_; }
+    // Plane 2 at `offset` (0-FFFFh), wherever it is held at the moment.
+    uint8_t Plane2(uint32_t offset) const;
+    void SetPlane2(uint32_t offset, uint8_t v);
+    std::vector<uint8_t> Plane2Copy() const;
+    // Plane 2 is behind A000h: the graphics controller maps video memory
+    // there in alphanumeric mode with odd/even off (the font-access values).
+    bool FontWindowOpen() const { return fontWindowOpen_; }
+    const FontWindowStats& FontWindowUse() const { return fontStats_; }
+    // The offset in plane 2 of font map 0-7 (8 KiB each, 256 slots of 32 bytes).
+    static uint32_t FontMapOffset(int map) { return uint32_t(map & 3) * 0x4000 + uint32_t(map >> 2) * 0x2000; }
+    // The maps the character map select register names: A for cells whose
+    // attribute has bit 3 set, B for the others.
+    int CharMapA() const { return (vga_.seq[3] >> 2 & 3) | (vga_.seq[3] >> 3 & 4); }
+    int CharMapB() const { return (vga_.seq[3] & 3) | (vga_.seq[3] >> 2 & 4); }
+
     // --- BIOS services ----------------------------------------------------------
     void SetVideoMode(uint8_t mode);
     void Int08(Regs& r);   // timer tick
@@ -258,6 +310,15 @@ private:
     uint32_t CellAddress(int row, int col) const;
     void ScrollWindow(int lines, bool up, int top, int left, int bottom, int right, uint8_t attr);
     void ResetPointer();
+    void VgaModeRegisters(uint8_t mode);
+    uint8_t VgaIn(uint16_t port);
+    void VgaOut(uint16_t port, uint8_t v);
+    void UpdateFontWindow();
+    void Int10Font(Regs& r);
+    void CopyVideoRom();
+    void LoadFont(const uint8_t* glyphs, int first, int count, int height, int map);
+    void LoadRomFont(int height, int map);
+    void SetCharHeight(int height);
     void ErasePointer();
     void DrawPointer();
 
@@ -303,6 +364,12 @@ private:
     uint8_t kbcData_ = 0;
     bool kbcFull_ = false;
     uint32_t emptyKeyReads_ = 0;
+    VgaRegisters vga_;
+    std::vector<uint8_t> plane2_ = std::vector<uint8_t>(VgaPlaneSize);
+    bool fontWindowOpen_ = false;
+    uint64_t fontOpenedAt_ = 0;
+    FontWindowStats fontStats_;
+    std::vector<uint8_t> underWindow_;   // A000h-BFFFh as they were before the window opened
 };
 
 } // namespace emu

@@ -1,5 +1,6 @@
 #include "emu/pc_target.h"
 #include <cstdlib>
+#include "emu/bda.h"
 
 namespace emu {
 
@@ -34,6 +35,7 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
             if (ok) config.machine.videoMode = uint8_t(mode);
         } else if (key == "adapter") {
             if (value == "vga") config.machine.adapter = Adapter::Vga;
+            else if (value == "ega") config.machine.adapter = Adapter::Ega;
             else if (value == "cga") config.machine.adapter = Adapter::Cga;
             else if (value == "mda") config.machine.adapter = Adapter::Mda;
             else ok = false;
@@ -66,6 +68,10 @@ bool ConfigureFromSettings(const scenario::MachineSettings& s, PcConfig& config,
         } else if (key == "pit") {   // the mode the BIOS left timer channel 0 in: 3 or 2 (SeaBIOS)
             ok = value == "3" || value == "2";
             if (ok) config.machine.timerMode = uint8_t(value[0] - '0');
+        } else if (key == "codepage") {   // DOS's code page (function 6601h): 866, 437, 808 ...
+            int n;
+            ok = ParseNumber(value, 10, n) && n >= 1 && n <= 0xFFFF;
+            if (ok) config.machine.codePage = uint16_t(n);
         } else if (key == "ipt") {
             int n;
             ok = ParseNumber(value, 10, n) && n >= 100;
@@ -103,6 +109,29 @@ bool PcTarget::MoveMouse(int row, int col, std::string& error)
     }
     pc_->MoveMouse(row, col);
     pc_->Settle();
+    return true;
+}
+
+bool PcTarget::Font(scenario::FontImage& out, std::string& why)
+{
+    const Machine& m = pc_->GetMachine();
+    if (!m.Config().HasFont()) {
+        why = "this emulated PC has no EGA or VGA: no character generator to read";
+        return false;
+    }
+    out.plane2 = m.Plane2Copy();
+    out.height = m.Bda8(bda::CharHeight);
+    out.mapA = m.CharMapA();
+    out.mapB = m.CharMapB();
+    const VgaRegisters& v = m.Vga();
+    out.sequencer.assign(v.seq, v.seq + 5);
+    out.graphics.assign(v.gc, v.gc + 9);
+    out.seqIndex = v.seqIndex;
+    out.gcIndex = v.gcIndex;
+    out.windowOpen = m.FontWindowOpen();
+    out.opens = m.FontWindowUse().opens;
+    out.interruptsWhileOpen = m.FontWindowUse().interrupts;
+    out.longestClocks = m.FontWindowUse().longestClocks;
     return true;
 }
 

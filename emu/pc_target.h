@@ -3,12 +3,13 @@
 // Machine settings it knows (the scenario's first step):
 //   dos=2.11|3.00|3.30|5.00|10.00   (any major.minor)   the DOS version
 //   video=0|1|2|3|7|4|6|12|13                           the video mode at start (hex for 12, 13)
-//   adapter=vga|cga|mda                                 what the video BIOS knows
+//   adapter=vga|ega|cga|mda                             what the video BIOS knows
 //   mouse=yes|no|silent                                 a driver; none (vector 0:0); an IRET
 //   keyboard=101|84                                     the enhanced-keyboard bit at 0040:0096
 //   disk=idle|busy|N                                    ticks each interrupt 13h call takes (busy: 18)
 //   ipt=N                                               instructions per timer tick
 //   ems=no|yes|3.2                                      an EMS driver: none; LIM 4.0; LIM 3.2
+//   codepage=N                                          DOS's code page (6601h, DOS 3.30 on): 866 by default
 #pragma once
 #include <memory>
 #include "emu/pc.h"
@@ -39,6 +40,7 @@ public:
     std::string Diagnostics() override { return pc_->Diagnostics(); }
     void Type(const std::string& text) override { pc_->Type(text); }
     bool MoveMouse(int row, int col, std::string& error) override;
+    bool Font(scenario::FontImage& out, std::string& why) override;
 
     Pc& GetPc() { return *pc_; }
     bool Started() const { return pc_ != nullptr; }

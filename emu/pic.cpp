@@ -27,6 +27,7 @@ void Machine::AcknowledgeIrq(int vector)
     uint8_t bit = uint8_t(1u << (vector - 0x08));
     pic_.irr = uint8_t(pic_.irr & ~bit);
     pic_.isr = uint8_t(pic_.isr | bit);
+    if (fontWindowOpen_) ++fontStats_.interrupts;
 }
 
 void Machine::SetInService(int irq, bool on)

@@ -26,11 +26,14 @@ struct BiosDataArea {
     uint16_t CursorPos[8];       // 50h: one a page, column low, row high
     uint16_t CursorShape;        // 60h: last scan line low, first scan line high
     uint8_t ActivePage;          // 62h
-    uint8_t reserved63[0x80 - 0x63];
+    uint16_t CrtcPort;           // 63h: the CRT controller's index port, 3B4h monochrome, 3D4h colour
+    uint8_t reserved65[0x80 - 0x65];
     uint16_t KeyRingStart;       // 80h: the key ring's first offset (AT and later)
     uint16_t KeyRingLimit;       // 82h: the offset just past its end
     uint8_t RowsMinusOne;        // 84h: EGA and later; 0 before
-    uint8_t reserved85[0x96 - 0x85];
+    uint16_t CharHeight;         // 85h: scan lines of a character, EGA and later
+    uint8_t EgaControl;          // 87h: EGA and later; bit 3 set: the EGA is not the active display
+    uint8_t reserved88[0x96 - 0x88];
     uint8_t KeyboardFlags3;      // 96h: BdaEnhancedKeyboard
     uint8_t reserved97[0xF0 - 0x97];
     uint8_t IntraApp[16];        // F0h: for programs to share; a far pointer in its first double word
@@ -43,7 +46,9 @@ static_assert(offsetof(BiosDataArea, ShiftState) == 0x17 && offsetof(BiosDataAre
                   offsetof(BiosDataArea, PageStart) == 0x4E && offsetof(BiosDataArea, CursorPos) == 0x50 &&
                   offsetof(BiosDataArea, CursorShape) == 0x60 && offsetof(BiosDataArea, ActivePage) == 0x62 &&
                   offsetof(BiosDataArea, KeyRingStart) == 0x80 && offsetof(BiosDataArea, KeyRingLimit) == 0x82 &&
-                  offsetof(BiosDataArea, RowsMinusOne) == 0x84 && offsetof(BiosDataArea, KeyboardFlags3) == 0x96 &&
+                  offsetof(BiosDataArea, RowsMinusOne) == 0x84 &&
+                  offsetof(BiosDataArea, CrtcPort) == 0x63 && offsetof(BiosDataArea, CharHeight) == 0x85 &&
+                  offsetof(BiosDataArea, EgaControl) == 0x87 && offsetof(BiosDataArea, KeyboardFlags3) == 0x96 &&
                   offsetof(BiosDataArea, IntraApp) == 0xF0,
               "the BIOS keeps each field at its offset");
 

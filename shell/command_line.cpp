@@ -18,7 +18,8 @@ uint8_t ArgumentEnd(TextView tail, uint8_t at)
 
 INIT_CODE CommandLine ParseCommandLine(TextView tail)
 {
-    CommandLine cl{StartAction::Load, 0, DefaultHotKey, TextView{nullptr, 0}, HotKeyFault::None, TextView{nullptr, 0}};
+    CommandLine cl{StartAction::Load, 0, DefaultHotKey, GlyphChoice::ByCodePage, TextView{nullptr, 0},
+                   HotKeyFault::None, TextView{nullptr, 0}};
     bool help = false, unload = false;
     for (uint8_t at = 0; at < tail.length;) {
         if (IsBlank(tail.chars[at])) {
@@ -35,6 +36,10 @@ INIT_CODE CommandLine ParseCommandLine(TextView tail)
             else if (arg.length == 2 && name == 'U') known = unload = true;
             else if (arg.length == 3 && name == 'M' && arg.chars[2] >= '1' && arg.chars[2] <= '4') {
                 cl.MemoryTier = uint8_t(arg.chars[2] - '0');
+                known = true;
+            } else if (arg.length == 3 && name == 'F' && (arg.chars[2] | 1) == '1') {
+                // /F1 Always (1), /F0 Never (2).
+                cl.Glyphs = GlyphChoice(2 - (arg.chars[2] - '0'));
                 known = true;
             } else if (arg.length >= 3 && name == 'K' && arg.chars[2] == ':') {
                 HotKeyReading key = ParseHotKey(TextView{arg.chars + 3, uint8_t(arg.length - 3)});

@@ -6,12 +6,15 @@
 //   ORBISTRAND /U         unload the resident copy
 //   ORBISTRAND /M1../M4   load, trying the memory placements from that one on
 //   ORBISTRAND /K:ALT+C   load with another hot key (shell/hot_key.h)
+//   ORBISTRAND /F1, /F0   load; the pop-up's own code page 866 glyphs always,
+//                         or never (console/glyphs.h; by default by the code page)
 //
 // Switches are case-blind, begin with / or -, and may follow each other
 // without blanks (/u/m2).
 #pragma once
 #include <cstdint>
 #include "base/counted_string.h"
+#include "console/glyphs.h"
 #include "shell/hot_key.h"
 
 enum class StartAction : uint8_t {
@@ -30,6 +33,8 @@ struct CommandLine {
     uint8_t MemoryTier;
     // The hot key to bind: DefaultHotKey without /K.
     HotKey Key;
+    // /F1 Always, /F0 Never, without /F ByCodePage.
+    GlyphChoice Glyphs;
     // Refuse: the argument as typed, a piece of the parsed text.
     TextView Unknown;
     // Refuse of a /K: switch: what is wrong with its key, and the word at

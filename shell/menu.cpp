@@ -1,4 +1,5 @@
 #include "shell/menu.h"
+#include "console/glyphs.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "shell/calc_settings.h"
@@ -133,6 +134,8 @@ STACK_ARGS void PopUpMenu(FarPtr)
     }
     // Off the screen before anything is read from it or drawn on it.
     HideProgramPointer();
+    // Our Russian letters where the screen's font has other glyphs there.
+    LoadPopupGlyphs();
     // Before anything is drawn: the number at the program's cursor, for F4
     // in the formula editor.
     CaptureScreenNumber();
@@ -170,6 +173,7 @@ STACK_ARGS void PopUpMenu(FarPtr)
 
     RestoreCursor(pos, shape);
     RestoreScreenRect(MenuLeft, MenuTop, MenuRight, MenuBottom, false, MenuSaveRef);
+    RestorePopupGlyphs();
     // After an unload too: the program goes on with its pointer, and the
     // driver, no longer behind our wrapper, is called directly.
     ShowProgramPointer();

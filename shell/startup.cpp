@@ -5,6 +5,7 @@
 #include "base/counted_string.h"
 #include "calcwin/calcwin.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/mouse.h"
 #include "platform/exit.h"
 #include "platform/platform.h"
@@ -77,6 +78,7 @@ extern "C" INIT_CODE int ProgramEntry()
 {
     InitConsole();
     const CommandLine cl = ObeyCommandLine();
+    PopupGlyphChoice = cl.Glyphs;
     InitVariables();
     InitMouse();
     InitPrompt();

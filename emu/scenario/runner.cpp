@@ -1,6 +1,9 @@
 // The scenario runner: each step against a target, in order; the first
 // failed expectation ends the scenario with a report.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include "emu/scenario/target.h"
 
@@ -80,6 +83,9 @@ private:
         case StepKind::CursorHidden:
         case StepKind::Contains:
         case StepKind::Same:
+        case StepKind::FontSame:
+        case StepKind::FontClosed:
+        case StepKind::Glyphs:
         case StepKind::PictureSame:
         case StepKind::PictureGlyphs: return true;
         default: return false;
@@ -181,6 +187,27 @@ private:
             return t_.MoveMouse(st.a, st.b, why);
         case StepKind::Eject:
             return t_.Eject(st.text, why);
+        case StepKind::FontSave: {
+            FontImage f;
+            if (!t_.Font(f, why)) return false;
+            fonts_[st.text] = f;
+            return true;
+        }
+        case StepKind::FontSame:
+            return FontSame(st, why);
+        case StepKind::FontClosed: {
+            FontImage f;
+            if (!t_.Font(f, why)) return false;
+            why = std::string(f.windowOpen ? "plane 2 is behind A000h now; " : "") + "it was there "
+                  + std::to_string(f.opens) + " times, " + std::to_string(f.interruptsWhileOpen)
+                  + " hardware interrupts came meanwhile";
+            if (verbose_)
+                log_ += s_.name + ":" + std::to_string(st.line) + ": plane 2 behind A000h " + std::to_string(f.opens)
+                        + " times, the longest " + std::to_string(f.longestClocks * 1000000 / 1193182) + " us\n";
+            return !f.windowOpen && f.interruptsWhileOpen == 0;
+        }
+        case StepKind::Glyphs:
+            return Glyphs(st, why);
         case StepKind::PictureSave:
             return t_.SavePicture(st.text, why);
         case StepKind::PictureSame:
@@ -189,6 +216,99 @@ private:
             return t_.ShowsPopupGlyphs(why);
         }
         return false;
+    }
+
+    // Plane 2 byte for byte as it was saved; the first difference by map,
+    // code and row, and how many slots differ.
+    bool FontSame(const Step& st, std::string& why)
+    {
+        auto it = fonts_.find(st.text);
+        if (it == fonts_.end()) {
+            why = "no font saved as \"" + st.text + "\"";
+            return false;
+        }
+        FontImage f;
+        if (!t_.Font(f, why)) return false;
+        const std::vector<uint8_t>& was = it->second.plane2;
+        if (f.plane2 == was) return RegistersSame(it->second, f, why);
+        size_t slots = 0, first = was.size(), lastSlot = was.size();
+        for (size_t at = 0; at < was.size() && at < f.plane2.size(); ++at) {
+            if (f.plane2[at] == was[at]) continue;
+            if (first == was.size()) first = at;
+            if (at / GlyphSlot != lastSlot) ++slots;
+            lastSlot = at / GlyphSlot;
+        }
+        why = "plane 2 differs from \"" + st.text + "\" in " + std::to_string(slots) + " glyph slots; first at "
+              + PlaneOffsetName(first) + ": " + Hex2(f.plane2[first]) + ", was " + Hex2(was[first]);
+        return false;
+    }
+
+    // The registers as saved: the first that differs.
+    static bool RegistersSame(const FontImage& was, const FontImage& now, std::string& why)
+    {
+        struct Part {
+            const char* name;
+            const std::vector<uint8_t>& was;
+            const std::vector<uint8_t>& now;
+        } parts[] = {{"sequencer", was.sequencer, now.sequencer}, {"graphics controller", was.graphics, now.graphics}};
+        for (const Part& p : parts)
+            for (size_t i = 0; i < p.was.size() && i < p.now.size(); ++i)
+                if (p.was[i] != p.now[i]) {
+                    why = std::string("plane 2 is the same, but the ") + p.name + "'s register " + Hex2(int(i)) + "h is "
+                          + Hex2(p.now[i]) + "h, was " + Hex2(p.was[i]) + "h";
+                    return false;
+                }
+        if (was.seqIndex != now.seqIndex || was.gcIndex != now.gcIndex) {
+            why = "plane 2 and the registers are the same, but the index registers are " + Hex2(now.seqIndex) + "h and "
+                  + Hex2(now.gcIndex) + "h, were " + Hex2(was.seqIndex) + "h and " + Hex2(was.gcIndex) + "h";
+            return false;
+        }
+        return true;
+    }
+
+    // The glyphs of codes a..b in the maps the screen uses (or map `value`)
+    // against a table of the glyph folder at the screen's height.
+    bool Glyphs(const Step& st, std::string& why)
+    {
+        FontImage f;
+        if (!t_.Font(f, why)) return false;
+        std::string file = std::string(ORBIS_GLYPH_DIR) + "/" + st.text + "-" + std::to_string(f.height) + ".bin";
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (f.height <= 0 || table.size() != size_t(256 * f.height)) {
+            why = "no table of 256 glyphs at height " + std::to_string(f.height) + " in " + file;
+            return false;
+        }
+        std::vector<int> maps = st.value >= 0 ? std::vector<int>{st.value} : std::vector<int>{f.mapB};
+        if (st.value < 0 && f.mapA != f.mapB) maps.push_back(f.mapA);
+        int wrong = 0;
+        std::string firstWrong;
+        for (int map : maps)
+            for (int code = st.a; code <= st.b; ++code)
+                for (int row = 0; row < f.height; ++row) {
+                    size_t at = MapOffset(map) + size_t(code) * GlyphSlot + size_t(row);
+                    uint8_t want = table[size_t(code * f.height + row)];
+                    if (f.plane2[at] == want) continue;
+                    if (wrong++ == 0)
+                        firstWrong = PlaneOffsetName(at) + ": " + Hex2(f.plane2[at]) + ", " + st.text + " has " + Hex2(want);
+                    break;
+                }
+        if (!wrong) return true;
+        why = std::to_string(wrong) + " glyphs are not " + st.text + "'s at height " + std::to_string(f.height)
+              + "; first at " + firstWrong;
+        return false;
+    }
+
+    static constexpr size_t GlyphSlot = 32;
+    // Font map n's place in plane 2: maps 0-3 at 16 KiB steps, 4-7 8 KiB above them.
+    static size_t MapOffset(int map) { return size_t(map & 3) * 0x4000 + size_t(map >> 2) * 0x2000; }
+    static std::string PlaneOffsetName(size_t at)
+    {
+        size_t inQuarter = at % 0x4000;
+        int map = int(at / 0x4000) + (inQuarter >= 0x2000 ? 4 : 0);
+        size_t inMap = inQuarter % 0x2000;
+        return "map " + std::to_string(map) + " code " + Hex2(int(inMap / GlyphSlot)) + "h row "
+               + std::to_string(inMap % GlyphSlot);
     }
 
     // Tones since the previous tone step: "tone" wants the given one among
@@ -228,6 +348,7 @@ private:
     std::string& log_;
     bool verbose_;
     std::map<std::string, ScreenImage> saved_;
+    std::map<std::string, FontImage> fonts_;
     std::vector<ToneRecord> heard_;
 };
 } // namespace

@@ -52,8 +52,19 @@ constexpr Syntax Words_[] = {
     {"cursor", StepKind::Cursor},   {"tone", StepKind::Tone},     {"notone", StepKind::NoTone},
     {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
     {"dump", StepKind::Dump},       {"mouse", StepKind::Mouse},
-    {"eject", StepKind::Eject},     {"picture", StepKind::PictureSave},
+    {"eject", StepKind::Eject},     {"font", StepKind::FontSave}, {"glyphs", StepKind::Glyphs},
+    {"picture", StepKind::PictureSave},
 };
+
+// "80" or "80-AF": codes in hex, FROM not above TO.
+bool CodeRange(const std::string& s, int& first, int& last)
+{
+    size_t dash = s.find('-');
+    if (!ToInt(s.substr(0, dash), first, 16)) return false;
+    last = first;
+    if (dash != std::string::npos && !ToInt(s.substr(dash + 1), last, 16)) return false;
+    return first <= last && last <= 0xFF;
+}
 
 // Fills `st` from the rest of the line after its first word; a message on a fault.
 std::string ParseStep(const std::string& word, const std::string& rest, Step& st)
@@ -133,6 +144,23 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
         if (!count(2) || (w[0] != "save" && w[0] != "same")) return "picture needs save or same and a name, or glyphs";
         if (w[0] == "same") st.kind = StepKind::PictureSame;
         st.text = w[1];
+        return "";
+    case StepKind::FontSave:   // font save NAME, font same NAME, font closed
+        if (count(1) && w[0] == "closed") {
+            st.kind = StepKind::FontClosed;
+            return "";
+        }
+        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "font needs save or same and a name, or closed";
+        st.kind = w[0] == "save" ? StepKind::FontSave : StepKind::FontSame;
+        st.text = w[1];
+        return "";
+    case StepKind::Glyphs:     // glyphs CODES TABLE [map N]
+        st.value = -1;
+        if ((!count(2) && !count(4)) || !CodeRange(w[0], st.a, st.b))
+            return "glyphs needs codes (hex, FROM-TO), a table and perhaps map N";
+        st.text = w[1];
+        if (st.text != "cp866" && st.text != "cp437") return "glyphs knows the tables cp866 and cp437";
+        if (count(4) && (w[2] != "map" || !ToInt(w[3], st.value) || st.value > 7)) return "glyphs: map needs 0 to 7";
         return "";
     default:
         return "";

@@ -23,6 +23,16 @@
 //   picture same before                  the rendered screen is that one, pixel for pixel
 //   picture glyphs                       the rendered screen shows the pop-up's own glyphs
 //   dump                                 print the decoded screen
+//   font save before / font same before  remember the VGA's plane 2 (every font map) and its
+//                                        registers (sequencer 00h-04h, graphics controller
+//                                        00h-08h, both indexes) / compare them, byte for byte
+//   font closed                          plane 2 is not behind A000h now, and no hardware
+//                                        interrupt came while it was
+//   glyphs 80-AF cp866                   the glyphs of these codes (hex; one code or FROM-TO) in
+//                                        the maps the screen uses (character map select's A and
+//                                        B) are those of build/glyphs/cp866-H.bin, H the screen's
+//                                        character height (0040:0085); cp437: the video ROM's
+//   glyphs 80 cp437 map 1                the same in font map 1 (0-7) alone
 //
 // A quoted text runs from the first double quote of the line to the last.
 //
@@ -63,7 +73,8 @@ namespace scenario {
 
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
-    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, PictureSave, PictureSame, PictureGlyphs,
+    Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, FontSave, FontSame, FontClosed, Glyphs,
+    PictureSave, PictureSame, PictureGlyphs,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -81,9 +92,9 @@ struct Step {
     int line = 0;
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
-    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, picture: the name; eject: the drive letter
-    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms
-    int value = 0;        // attr: the byte
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, font save/same, picture save/same: the name; eject: the drive letter; glyphs: the table (cp866, cp437)
+    int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms; glyphs: first and last code
+    int value = 0;        // attr: the byte; glyphs: the font map, -1 for those the screen uses
     KeyChord key;         // key
     MachineSettings machine;
 };

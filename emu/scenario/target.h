@@ -17,6 +17,27 @@ struct ToneRecord {
     uint32_t ms;
 };
 
+// The VGA's character generator as a machine shows it: plane 2 (64 KiB,
+// eight font maps of 8 KiB, a character's glyph in a slot of 32 bytes),
+// the screen's character height and the two maps the character map select
+// register names (A for attributes with bit 3 set, B for the others).
+// Also how plane 2 has been behind A000h since the machine started: open
+// now or not, how often it opened, the hardware interrupts taken while it
+// was open, and (where known) its longest stretch, in timer clocks.
+struct FontImage {
+    std::vector<uint8_t> plane2;
+    int height = 16;
+    int mapA = 0, mapB = 0;
+    // The registers that reach the font, as the card holds them (an EGA's
+    // too, which no program can read): the sequencer's 00h-04h and the
+    // graphics controller's 00h-08h, then both index registers.
+    std::vector<uint8_t> sequencer, graphics;
+    uint8_t seqIndex = 0, gcIndex = 0;
+    bool windowOpen = false;
+    uint32_t opens = 0, interruptsWhileOpen = 0;
+    uint64_t longestClocks = 0;
+};
+
 class Target {
 public:
     virtual ~Target() = default;
@@ -70,6 +91,14 @@ public:
     // has no mouse to move.
     virtual bool MoveMouse(int row, int col, std::string& error);
 
+    // The character generator's plane 2 as it is now; false with why on a
+    // machine that cannot show it.
+    virtual bool Font(FontImage& out, std::string& why)
+    {
+        (void)out;
+        why = "this machine cannot show the VGA's plane 2";
+        return false;
+    }
     // The rendered screen, pixel for pixel: remembered under `name`, or
     // compared with what was remembered so; false with why (a machine that
     // reads its screen from video memory alone has no picture).

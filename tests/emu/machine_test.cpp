@@ -376,4 +376,56 @@ TEST(Machine, StoresToDataStayOnTheFastPath)
     EXPECT_LT(slow, 20000u);
 }
 
+// A program loads glyphs through interrupt 10h AX=1100h and reads them back
+// from A000h with the VGA's font-access values, in 25 rows of 16 and in
+// 50 rows of 8; it reads the registers before and after and puts them back.
+// The BIOS's load leaves the index registers at 04h and 06h, and the
+// program puts back what it found after the load.
+TEST(Machine, AProgramReadsItsFontBackFromPlane2)
+{
+    const std::string registers = "SEQ 01 2:03 4:03 GC 08 4:00 5:10 6:0E";
+    const std::string afterLoad = "SEQ 04 2:03 4:03 GC 06 4:00 5:10 6:0E";
+    for (uint16_t ax : {0x1114, 0x1112}) {
+        Pc pc;
+        ASSERT_TRUE(pc.Boot());
+        Regs r{};
+        r.ax = ax;
+        pc.GetMachine().Interrupt(0x10, r);
+        for (uint16_t port : {0x3C4, 0x3CE})   // the index registers as the mode set left them
+            pc.GetMachine().PortOut(port, port == 0x3C4 ? 0x01 : 0x08);
+        RunLine(pc, "FONTLOAD R");
+        EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 2).substr(0, registers.size()), registers) << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 3).substr(0, 7), "READ OK") << pc.ScreenText();
+        EXPECT_EQ(Row(pc, 4).substr(0, afterLoad.size()), afterLoad) << pc.ScreenText();
+        const emu::Machine& m = pc.GetMachine();
+        EXPECT_FALSE(m.FontWindowOpen());
+        int height = ax == 0x1112 ? 8 : 16;
+        for (int row = 0; row < height; ++row)   // the checker at 81h
+            EXPECT_EQ(m.Plane2(0x81 * 32 + uint32_t(row)), row & 1 ? 0x55 : 0xAA) << row;
+    }
+}
+
+// The machine counts the hardware interrupts taken while plane 2 is behind
+// A000h: none while FONTLOAD R keeps them off, the tick it waits for with
+// FONTLOAD R I. The font reads back either way.
+TEST(Machine, InterruptsWhilePlane2IsBehindA000AreCounted)
+{
+    Pc pc;
+    ASSERT_TRUE(pc.Boot());
+    const emu::FontWindowStats& use = pc.GetMachine().FontWindowUse();
+    EXPECT_EQ(use.opens, 0u);
+    RunLine(pc, "FONTLOAD R");
+    EXPECT_TRUE(ScreenHas(pc, "READ OK")) << pc.ScreenText();
+    EXPECT_EQ(use.opens, 1u);
+    EXPECT_EQ(use.interrupts, 0u);
+    EXPECT_GT(use.longestClocks, 0u);
+    EXPECT_LT(use.longestClocks, 65536u);   // well inside a tick
+    RunLine(pc, "FONTLOAD R I");
+    EXPECT_EQ(pc.LastExitCode(), 0) << pc.ScreenText();
+    EXPECT_EQ(use.opens, 2u);
+    EXPECT_GE(use.interrupts, 1u);
+    EXPECT_GE(use.longestClocks, 65536u / 2);   // the wait for a tick
+}
+
 } // namespace

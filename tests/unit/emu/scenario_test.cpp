@@ -65,6 +65,35 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
     EXPECT_EQ(s.steps[20].kind, StepKind::PictureGlyphs);
 }
 
+TEST(ScenarioReader, FontSteps)
+{
+    struct Case {
+        const char* line;
+        StepKind kind;
+        std::string text;
+        int a, b, map;
+    } cases[] = {
+        {"font save before", StepKind::FontSave, "before", 0, 0, 0},
+        {"font same before", StepKind::FontSame, "before", 0, 0, 0},
+        {"font closed", StepKind::FontClosed, "", 0, 0, 0},
+        {"glyphs 80-af cp866", StepKind::Glyphs, "cp866", 0x80, 0xAF, -1},
+        {"glyphs F2 cp437 map 5", StepKind::Glyphs, "cp437", 0xF2, 0xF2, 5},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        std::string error;
+        ASSERT_TRUE(ParseScenario(std::string(c.line) + "\n", "f", s, error)) << error;
+        ASSERT_EQ(s.steps.size(), 1u);
+        const Step& st = s.steps[0];
+        EXPECT_EQ(st.kind, c.kind) << c.line;
+        EXPECT_EQ(st.text, c.text) << c.line;
+        if (c.kind != StepKind::Glyphs) continue;
+        EXPECT_EQ(st.a, c.a) << c.line;
+        EXPECT_EQ(st.b, c.b) << c.line;
+        EXPECT_EQ(st.value, c.map) << c.line;
+    }
+}
+
 // The machines line names where a file runs; it is no step, and the
 // machine settings may follow it as the first step.
 TEST(ScenarioReader, TheMachinesLine)
@@ -125,6 +154,14 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox:cp437, dosbox-x, dosbox-x:cp437, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox:cp437, dosbox-x, dosbox-x:cp437, freedos, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
+        {"font keep a\n", "f:1: font needs save or same and a name, or closed"},
+        {"font save\n", "f:1: font needs save or same and a name, or closed"},
+        {"font closed now\n", "f:1: font needs save or same and a name, or closed"},
+        {"glyphs 80 cp850\n", "f:1: glyphs knows the tables cp866 and cp437"},
+        {"glyphs AF-80 cp866\n", "f:1: glyphs needs codes (hex, FROM-TO), a table and perhaps map N"},
+        {"glyphs 80-100 cp866\n", "f:1: glyphs needs codes (hex, FROM-TO), a table and perhaps map N"},
+        {"glyphs 80 cp866 map 8\n", "f:1: glyphs: map needs 0 to 7"},
+        {"glyphs 80 cp866 map\n", "f:1: glyphs needs codes (hex, FROM-TO), a table and perhaps map N"},
     };
     for (const auto& c : cases) {
         Scenario s;

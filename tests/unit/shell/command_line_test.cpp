@@ -18,6 +18,7 @@ struct Case {
     uint8_t tier;
     const char* unknown;   // the argument named in the refusal
     HotKey key = DefaultHotKey;
+    GlyphChoice glyphs = GlyphChoice::ByCodePage;
 };
 
 const Case Cases[] = {
@@ -71,6 +72,16 @@ const Case Cases[] = {
     {" /K:C+ALT", StartAction::Refuse, 0, "/K:C+ALT"},            // the key comes last
     {" /K:ALT+\x91", StartAction::Refuse, 0, "/K:ALT+\x91"},      // Cyrillic С (code page 866)
     {" /K:ALT-C", StartAction::Refuse, 0, "/K:ALT"},              // - begins the next switch
+    // /F1 and /F0: the pop-up's own glyphs always or never
+    {" /F1", StartAction::Load, 0, "", DefaultHotKey, GlyphChoice::Always},
+    {" -f0", StartAction::Load, 0, "", DefaultHotKey, GlyphChoice::Never},
+    {" /F0/F1 /M2", StartAction::Load, 2, "", DefaultHotKey, GlyphChoice::Always},   // the last one counts
+    {" /U /F0", StartAction::Unload, 0, "", DefaultHotKey, GlyphChoice::Never},
+    {" /F", StartAction::Refuse, 0, "/F"},
+    {" /F2", StartAction::Refuse, 0, "/F2"},
+    {" /F3", StartAction::Refuse, 0, "/F3"},
+    {" /F11", StartAction::Refuse, 0, "/F11"},
+    {" /F:1", StartAction::Refuse, 0, "/F:1"},
 };
 } // namespace
 
@@ -84,6 +95,7 @@ TEST(CommandLine, SwitchesAndRefusals)
         else {
             EXPECT_EQ(cl.MemoryTier, c.tier) << '"' << c.tail << '"';
             EXPECT_EQ(cl.Key, c.key) << '"' << c.tail << '"';
+            EXPECT_EQ(int(cl.Glyphs), int(c.glyphs)) << '"' << c.tail << '"';
         }
     }
 }
