@@ -9,7 +9,8 @@
 # emu:hma with free extended memory and no XMS driver, emu:xms_high with
 # XMS and DOS=HIGH alone, emu:xms_umb with those and a small upper block,
 # dosbox:no_umb without DOSBox's upper memory block, dosbox:no_ems_umb
-# without upper memory and EMS; freedos the FreeDOS kernel under QEMU,
+# without upper memory and EMS, dosbox:cp437 and dosbox-x:cp437 on the
+# emulator's own code page 437 font; freedos the FreeDOS kernel under QEMU,
 # freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb and freedos:ems
 # with its memory managers (tests/freedos/setups.h).
 #
@@ -29,7 +30,8 @@
 
 set(ORBIS_SCENARIO_DIR ${CMAKE_SOURCE_DIR}/tests/scenarios)
 # The same names as KnownMachines in emu/scenario/scenario.cpp.
-set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 emu:hma emu:xms_high emu:xms_umb dosbox dosbox:no_umb dosbox:no_ems_umb dosbox-x
+set(ORBIS_MACHINES emu emu:ems emu:ems_umb emu:umb emu:pit2 emu:hma emu:xms_high emu:xms_umb dosbox dosbox:no_umb
+    dosbox:no_ems_umb dosbox:cp437 dosbox-x dosbox-x:cp437
     freedos freedos:hma_xms freedos:xms freedos:ems_umb freedos:umb freedos:ems)
 
 # The machines that a scenario file's machines line names.

@@ -86,7 +86,9 @@ private:
         case StepKind::Same:
         case StepKind::FontSame:
         case StepKind::FontClosed:
-        case StepKind::Glyphs: return true;
+        case StepKind::Glyphs:
+        case StepKind::PictureSame:
+        case StepKind::PictureGlyphs: return true;
         default: return false;
         }
     }
@@ -207,6 +209,12 @@ private:
         }
         case StepKind::Glyphs:
             return Glyphs(st, why);
+        case StepKind::PictureSave:
+            return t_.SavePicture(st.text, why);
+        case StepKind::PictureSame:
+            return t_.SamePicture(st.text, why);
+        case StepKind::PictureGlyphs:
+            return t_.ShowsPopupGlyphs(why);
         }
         return false;
     }
@@ -385,6 +393,24 @@ bool Target::RunCommand(const std::string& line, std::string& error)
 bool Target::MoveMouse(int, int, std::string& error)
 {
     error = "this machine cannot move a mouse";
+    return false;
+}
+
+bool Target::SavePicture(const std::string&, std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered picture to keep";
+    return false;
+}
+
+bool Target::SamePicture(const std::string&, std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered picture to compare";
+    return false;
+}
+
+bool Target::ShowsPopupGlyphs(std::string& why)
+{
+    why = "this machine's screen is read from video memory: it has no rendered glyphs to look at";
     return false;
 }
 

@@ -53,6 +53,7 @@ constexpr Syntax Words_[] = {
     {"contains", StepKind::Contains}, {"save", StepKind::Save},   {"same", StepKind::Same},
     {"dump", StepKind::Dump},       {"mouse", StepKind::Mouse},
     {"eject", StepKind::Eject},     {"font", StepKind::FontSave}, {"glyphs", StepKind::Glyphs},
+    {"picture", StepKind::PictureSave},
 };
 
 // "80" or "80-AF": codes in hex, FROM not above TO.
@@ -135,6 +136,15 @@ std::string ParseStep(const std::string& word, const std::string& rest, Step& st
     case StepKind::Same:
         st.text = count(1) ? w[0] : "";
         return count(1) ? "" : word + " needs a name";
+    case StepKind::PictureSave:
+        if (count(1) && w[0] == "glyphs") {
+            st.kind = StepKind::PictureGlyphs;
+            return "";
+        }
+        if (!count(2) || (w[0] != "save" && w[0] != "same")) return "picture needs save or same and a name, or glyphs";
+        if (w[0] == "same") st.kind = StepKind::PictureSame;
+        st.text = w[1];
+        return "";
     case StepKind::FontSave:   // font save NAME, font same NAME, font closed
         if (count(1) && w[0] == "closed") {
             st.kind = StepKind::FontClosed;
@@ -190,10 +200,11 @@ std::string ParseMachines(const std::vector<std::string>& names, std::vector<std
 } // namespace
 
 // The same names as ORBIS_MACHINES in cmake/scenarios.cmake.
-const char* const KnownMachines[18] = {
-    "emu",     "emu:ems",     "emu:ems_umb", "emu:umb",         "emu:pit2",    "emu:hma",    "emu:xms_high",
-    "emu:xms_umb", "dosbox",     "dosbox:no_umb",
-    "dosbox:no_ems_umb", "dosbox-x", "freedos", "freedos:hma_xms", "freedos:xms", "freedos:ems_umb", "freedos:umb", "freedos:ems",
+const char* const KnownMachines[20] = {
+    "emu",          "emu:ems",          "emu:ems_umb",  "emu:umb",  "emu:pit2",       "emu:hma",
+    "emu:xms_high", "emu:xms_umb",      "dosbox",       "dosbox:no_umb", "dosbox:no_ems_umb", "dosbox:cp437",
+    "dosbox-x",     "dosbox-x:cp437",   "freedos",      "freedos:hma_xms", "freedos:xms", "freedos:ems_umb",
+    "freedos:umb",  "freedos:ems",
 };
 
 bool RunsUnderCodePage(const Step& step, uint16_t machineCodePage)

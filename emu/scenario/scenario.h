@@ -19,6 +19,9 @@
 //   notone                               no tone since the previous tone step
 //   contains "ORBISTRAND"                that text somewhere on the screen
 //   save before / same before            remember the screen and cursor / compare with it
+//   picture save before                  remember the rendered screen, pixel for pixel
+//   picture same before                  the rendered screen is that one, pixel for pixel
+//   picture glyphs                       the rendered screen shows the pop-up's own glyphs
 //   dump                                 print the decoded screen
 //   cp437 contains "Neizvestnyy klyuch"  a check only where DOS's code page is 437
 //   cp866 screen 3 1 "ORBISTRAND: ..."   a check only where it is 866 or 808, or DOS names none
@@ -39,6 +42,17 @@
 // contains take them.
 // A quoted text runs from the first double quote of the line to the last.
 //
+// The picture steps compare what the display shows, not the cells: the
+// glyphs of the font the character generator holds and the colours, so a
+// font put back wrong shows even where every cell's code is right. A
+// machine whose screen is read from video memory alone (the emulated PC)
+// refuses them; DOSBox and DOSBox-X compare screenshots, FreeDOS QEMU's
+// rendered VGA picture. "picture glyphs" holds where the character
+// generator draws the codes the pop-up loads from the build's code page 866
+// glyphs (build/glyphs) and some cell shows one: on FreeDOS every cell of
+// such a code, found in video memory, is its bitmap in two colours; in
+// DOSBox and DOSBox-X the screenshot reads through the pop-up's font.
+//
 // The machines line names where the file runs, and is the one place that
 // says so: "emu" the emulated PC (emu/), "dosbox" DOSBox 0.74
 // (tests/dosbox/), "dosbox-x" DOSBox-X; after a colon, the same machine
@@ -51,7 +65,9 @@
 // with an XMS driver and DOS=HIGH and nothing else (extended memory blocks
 // only), "emu:xms_umb" the same with a small upper block (42 KiB, as
 // JEMM386 NOEMS leaves on FreeDOS); "dosbox:no_umb" DOSBox without its upper memory
-// block, "dosbox:no_ems_umb" without upper memory and EMS; "freedos" the
+// block, "dosbox:no_ems_umb" without upper memory and EMS, "dosbox:cp437"
+// and "dosbox-x:cp437" the emulator's own code page 437 font with no
+// Russian code page loaded; "freedos" the
 // FreeDOS kernel under QEMU (tests/freedos/), "freedos:hma_xms",
 // "freedos:xms", ":ems_umb", ":umb" and ":ems" with its memory managers. Every file
 // of tests/scenarios/ has the line (ctest registers one test per file and
@@ -69,6 +85,7 @@ namespace scenario {
 enum class StepKind {
     Machine, Run, Exit, Hotkey, Key, Type, Ticks, Screen, Attr, Cursor, CursorHidden,
     Tone, NoTone, Contains, Save, Same, Dump, Mouse, Eject, FontSave, FontSame, FontClosed, Glyphs,
+    PictureSave, PictureSame, PictureGlyphs,
 };
 
 // The machine step's settings, as written (key=value); the target checks
@@ -86,7 +103,7 @@ struct Step {
     int line = 0;
     std::string source;   // the line as written
     StepKind kind = StepKind::Dump;
-    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, font save/same: the name; eject: the drive letter; glyphs: the table (cp866, cp437)
+    std::string text;     // run: the command; type: the characters; screen/contains: the quoted text; save/same, font save/same, picture save/same: the name; eject: the drive letter; glyphs: the table (cp866, cp437)
     int a = 0, b = 0;     // exit: code; ticks: count; screen/attr/cursor/mouse: row, column; tone: Hz, ms; glyphs: first and last code
     int value = 0;        // attr: the byte; glyphs: the font map, -1 for those the screen uses
     KeyChord key;         // key
@@ -99,7 +116,7 @@ struct Step {
 bool RunsUnderCodePage(const Step& step, uint16_t machineCodePage);
 
 // The machine names a machines line may hold.
-extern const char* const KnownMachines[18];
+extern const char* const KnownMachines[20];
 
 struct Scenario {
     std::string name;     // file name, for reports

@@ -102,6 +102,14 @@ public:
         why = "this machine cannot show the VGA's plane 2";
         return false;
     }
+    // The rendered screen, pixel for pixel: remembered under `name`, or
+    // compared with what was remembered so; false with why (a machine that
+    // reads its screen from video memory alone has no picture).
+    virtual bool SavePicture(const std::string& name, std::string& why);
+    virtual bool SamePicture(const std::string& name, std::string& why);
+    // The rendered screen shows the pop-up's own glyphs (scenario.h,
+    // "picture glyphs"); false with why not.
+    virtual bool ShowsPopupGlyphs(std::string& why);
 
     // Recent interrupts, ports or whatever the target can tell, for the
     // report of a failed step.

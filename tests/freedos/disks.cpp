@@ -106,6 +106,9 @@ bool MakeHardDisk(const std::string& comDir, const std::string& workDir, const s
 {
     std::string drive = workDir + "/c";
     if (!dosbox::CopyComFiles(comDir, drive, {"ORBISTRA.COM"}, {}, error)) return false;
+    // The glyphs the pop-up loads, for a program that loads them itself
+    // (LOADFONT), where the build has made them.
+    if (fs::is_directory(comDir + "/glyphs") && !dosbox::CopyGlyphFiles(comDir + "/glyphs", drive, error)) return false;
     uint8_t mbr[512];
     MasterBootRecord(mbr);
     {

@@ -238,10 +238,28 @@ bool FreeDosMachine::Read(GuestScreen* now, std::string* error)
         return false;
     }
     uint32_t page = now->Bda16(bda::PageStart);
-    if (page + TextPageSize > 0x8000) page = 0;   // not a page of the colour text modes
-    if (!qmp_.SavePhysical(ColourTextAddress + page, TextPageSize, memFile_, error) ||
-        !ReadFile(memFile_, TextPageSize, &now->video, error) || !qmp_.DiskOperations(&now->diskOperations, error)) {
+    uint32_t size = uint32_t(2 * TextColumns * now->Rows());
+    if (page + size > 0x8000) page = 0;   // not a page of the colour text modes
+    if (!qmp_.SavePhysical(ColourTextAddress + page, size, memFile_, error) ||
+        !ReadFile(memFile_, size, &now->video, error) || !qmp_.DiskOperations(&now->diskOperations, error)) {
         Running(error);   // QEMU's end explains more than the failed command
+        return false;
+    }
+    return true;
+}
+
+bool FreeDosMachine::Picture(dosbox::Image* image, std::string* error)
+{
+    std::string path = workDir_ + "/screen.ppm";
+    unlink(path.c_str());
+    if (!qmp_.ScreenDump(path, error)) {
+        Running(error);
+        return false;
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!dosbox::ReadPpm(data, image)) {
+        *error = "QEMU's screendump is no PPM picture (" + std::to_string(data.size()) + " bytes)";
         return false;
     }
     return true;

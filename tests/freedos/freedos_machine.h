@@ -17,6 +17,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/dosbox/driver/image.h"
 #include "tests/freedos/guest_screen.h"
 #include "tests/freedos/qmp.h"
 #include "tests/freedos/setups.h"
@@ -87,6 +88,9 @@ public:
     bool AwaitPrompt(int boundMs, std::string* error);
 
     const GuestScreen& Screen() const { return screen_; }
+    // The display as QEMU renders it now (QMP screendump): the cells drawn
+    // from the character generator's font, 9 or 8 pixels wide.
+    bool Picture(dosbox::Image* image, std::string* error);
     // Anything odd the waits saw, and QEMU's own output.
     std::string Notes() const;
     // The guest reset itself in the firmware's own 32-bit code, where

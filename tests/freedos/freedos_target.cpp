@@ -1,6 +1,9 @@
 #include "tests/freedos/freedos_target.h"
 
+#include <cstring>
+
 #include "tests/dosbox/driver/exit_code.h"
+#include "tests/freedos/rendered_glyphs.h"
 
 namespace freedos {
 namespace {
@@ -202,6 +205,76 @@ std::vector<scenario::ToneRecord> FreeDosTarget::TakeTones(bool& supported)
 {
     supported = false;   // and the steps that ask are refused beforehand
     return {};
+}
+
+namespace {
+
+// The picture with the cursor's cell painted black while the cursor shows:
+// QEMU draws the cursor in every other half-second only, and its scan lines
+// are the VGA's, which the BIOS data area does not hold (it keeps the CGA's
+// 6-7 and the video BIOS scales them to the cell). What the cell holds is
+// the text steps' to check.
+dosbox::Image WithoutCursor(const dosbox::Image& image, const GuestScreen& screen)
+{
+    dosbox::Image out = image;
+    scenario::ScreenImage img = screen.Image();
+    if (!img.cursorVisible) return out;
+    int cellW = image.width / img.columns, cellH = image.height / img.rows;
+    for (int y = (img.cursorRow - 1) * cellH; y < img.cursorRow * cellH && y < image.height; ++y)
+        memset(&out.rgb[size_t((y * image.width + (img.cursorCol - 1) * cellW) * 3)], 0, size_t(cellW) * 3);
+    return out;
+}
+
+} // namespace
+
+bool FreeDosTarget::TakePicture(Shown* shown, std::string& why)
+{
+    Settle();   // keys queued before go out first
+    if (!trouble_.empty()) {
+        why = trouble_;
+        return false;
+    }
+    shown->screen = machine_.Screen();
+    if (!machine_.Picture(&shown->image, &why)) {
+        Fail(why);
+        return false;
+    }
+    return true;
+}
+
+bool FreeDosTarget::SavePicture(const std::string& name, std::string& why)
+{
+    Shown shown;
+    if (!TakePicture(&shown, why)) return false;
+    pictures_[name] = shown;
+    return true;
+}
+
+bool FreeDosTarget::SamePicture(const std::string& name, std::string& why)
+{
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+        why = "no picture saved as \"" + name + "\"";
+        return false;
+    }
+    Shown now;
+    if (!TakePicture(&now, why)) return false;
+    scenario::ScreenImage img = now.screen.Image();
+    why = dosbox::PictureDifference(WithoutCursor(it->second.image, it->second.screen),
+                                    WithoutCursor(now.image, now.screen), name, img.columns, img.rows);
+    return why.empty();
+}
+
+bool FreeDosTarget::ShowsPopupGlyphs(std::string& why)
+{
+    Shown now;
+    if (!TakePicture(&now, why)) return false;
+    dosbox::GlyphFile glyphs;
+    if (!dosbox::ReadGlyphFile(options_.comDir + "/glyphs", CellHeightOf(now.image, now.screen), &glyphs, &why))
+        return false;
+    int checked = 0;
+    why = CheckRenderedGlyphs(now.image, now.screen, glyphs, &checked);
+    return why.empty();
 }
 
 std::string FreeDosTarget::Diagnostics()

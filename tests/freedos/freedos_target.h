@@ -8,6 +8,7 @@
 // machine is the setup's: the steps that need other things are refused by
 // name (Refusal) before the scenario starts.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     uint16_t CodePage() const override { return 437; }
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
     std::string Diagnostics() override;
+    // QEMU's rendered picture (screendump), kept and compared pixel for
+    // pixel but for the cursor's scan lines, which blink.
+    bool SavePicture(const std::string& name, std::string& why) override;
+    bool SamePicture(const std::string& name, std::string& why) override;
+    // Each cell of a code the pop-up loads shows the build's code page 866
+    // glyph in the rendered picture (rendered_glyphs.h).
+    bool ShowsPopupGlyphs(std::string& why) override;
 
     // The first thing that went wrong (a key QEMU has no name for, a screen
     // that did not settle, QEMU ending); after it nothing more is sent.
@@ -46,6 +54,13 @@ public:
     FreeDosMachine& Machine() { return machine_; }
 
 private:
+    struct Shown {
+        dosbox::Image image;
+        GuestScreen screen;
+    };
+    // The rendered picture of the settled screen.
+    bool TakePicture(Shown* shown, std::string& why);
+
     struct KeyEvent {
         uint8_t scan;
         bool extended, down;
@@ -61,6 +76,7 @@ private:
     std::vector<KeyEvent> pending_;
     uint8_t held_ = 0;   // the modifier keys down (scenario::Modifier bits)
     std::string trouble_;
+    std::map<std::string, Shown> pictures_;
 };
 
 } // namespace freedos

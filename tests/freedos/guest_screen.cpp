@@ -2,11 +2,18 @@
 
 namespace freedos {
 
+int GuestScreen::Rows() const
+{
+    int rows = bda.size() == BdaSize ? Bda8(bda::RowsMinusOne) + 1 : 25;
+    return rows >= 25 && rows <= MaxTextRows ? rows : 25;
+}
+
 scenario::ScreenImage GuestScreen::Image() const
 {
     scenario::ScreenImage img;
-    img.columns = 80;
-    img.rows = 25;
+    img.columns = TextColumns;
+    img.rows = int(video.size() / (2 * TextColumns));
+    if (img.rows == 0) img.rows = 25;
     img.chars.resize(size_t(img.columns * img.rows));
     img.attrs.resize(img.chars.size());
     for (size_t i = 0; i < img.chars.size() && 2 * i + 1 < video.size(); ++i) {

@@ -22,16 +22,18 @@ constexpr uint16_t CursorStartLine = 0x61;  // byte; bit 5 hides the cursor
 constexpr uint16_t ActivePage = 0x62;       // byte
 constexpr uint16_t TickCount = 0x6C;        // dword, 18.2 a second since midnight
 constexpr uint16_t RowsMinusOne = 0x84;     // byte (EGA and later)
+constexpr uint16_t CharHeight = 0x85;       // word: scan lines a character (EGA and later)
 } // namespace bda
 
 constexpr uint32_t BdaAddress = 0x400;
 constexpr uint32_t BdaSize = 0x100;
 constexpr uint32_t ColourTextAddress = 0xB8000;
-constexpr uint32_t TextPageSize = 4000;   // 80 x 25 cells of character and attribute
+constexpr int TextColumns = 80;
+constexpr int MaxTextRows = 50;           // the VGA's 8-line font
 
 struct GuestScreen {
     std::vector<uint8_t> bda;     // BdaSize bytes
-    std::vector<uint8_t> video;   // TextPageSize bytes of the active page
+    std::vector<uint8_t> video;   // the active page: 80 x Rows() cells of character and attribute
     // The reads and writes QEMU has done on the guest's disks so far: a
     // program being loaded changes nothing on the screen for a while, but
     // this count.
@@ -41,6 +43,9 @@ struct GuestScreen {
     uint16_t Bda16(uint16_t off) const { return uint16_t(bda[off] | bda[off + 1u] << 8); }
     uint32_t Ticks() const { return uint32_t(Bda16(bda::TickCount)) | uint32_t(Bda16(bda::TickCount + 2)) << 16; }
     uint16_t KeyTail() const { return Bda16(bda::KeyBufferTail); }
+    // The text rows the BIOS set up (25, 28, 43 or 50 on a VGA), 25 when
+    // its field is out of range.
+    int Rows() const;
 
     // The screen as the scenarios read it: cells, cursor and whether it
     // shows (hidden when the start line has bit 5 set or lies below the

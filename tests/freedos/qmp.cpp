@@ -137,6 +137,11 @@ bool Qmp::SavePhysical(uint32_t address, uint32_t size, const std::string& path,
                    error);
 }
 
+bool Qmp::ScreenDump(const std::string& path, std::string* error)
+{
+    return Execute("{\"execute\": \"screendump\", \"arguments\": {\"filename\": \"" + path + "\"}}", error);
+}
+
 bool Qmp::DiskOperations(uint64_t* count, std::string* error)
 {
     std::string answer;

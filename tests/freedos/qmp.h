@@ -29,6 +29,11 @@ public:
     // the file `path`.
     bool SavePhysical(uint32_t address, uint32_t size, const std::string& path, std::string* error);
 
+    // screendump: the display's picture as QEMU renders it (for a text
+    // mode, the VGA's cells drawn from the font in plane 2) into the PPM
+    // file `path`.
+    bool ScreenDump(const std::string& path, std::string* error);
+
     // query-blockstats: the read and write operations of every drive, added up.
     bool DiskOperations(uint64_t* count, std::string* error);
 

@@ -24,9 +24,11 @@ constexpr int StartBoundMs = 20000;   // Xvfb, DOSBox and its autoexec
 
 // The DOSBox configuration: a plain VGA machine with the normal core at a
 // fixed speed, no sound devices, and the Cyrillic code page loaded so that
-// the screen shows code page 866. XMS, EMS and the upper memory block as
-// DOSBox has them by default, the upper memory block off on request.
-std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory, bool expandedMemory)
+// the screen shows code page 866 (or, for a code page 437 screen, DOSBox's
+// own font, no keyb). XMS, EMS and the upper memory block as DOSBox has
+// them by default, the upper memory block off on request.
+std::string Config(const std::string& work, const std::string& drive, int cycles, bool upperMemory, bool expandedMemory,
+                   int codePage)
 {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
@@ -39,7 +41,7 @@ std::string Config(const std::string& work, const std::string& drive, int cycles
          "[autoexec]\n"
          "mount c \""
       << drive
-      << "\"\nc:\nkeyb ru 866\ncls\n";
+      << "\"\nc:\n" << (codePage == 866 ? "keyb ru 866\n" : "") << "cls\n";
     return c.str();
 }
 
@@ -51,7 +53,8 @@ bool DosboxMachine::Start(const MachineOptions& options, std::string* error)
     if (!MakeWorkDir("/tmp/orbis-dosbox-XXXXXX", &workDir_, error)) return false;
     if (!PrepareDrive(error) || !StartX(error) || !StartDosbox(error) || !FindWindow(error))
         return false;
-    if (!glyphs_.Load(options_.glyphFile) && !Calibrate(error)) return false;
+    if (!LoadGlyphs() && !Calibrate(error)) return false;
+    if (!LoadPopupGlyphs(error)) return false;
     // The autoexec ends with a clear screen.
     if (AwaitClearPrompt(StartBoundMs, error)) return true;
     *error = ReadScreen(glyphs_, screen_).Render() + "DOSBox did not come up with the C:\\> prompt on a clear screen";
@@ -84,8 +87,10 @@ bool DosboxMachine::AwaitClearPrompt(int boundMs, std::string* error)
 bool DosboxMachine::PrepareDrive(std::string* error)
 {
     std::string drive = workDir_ + "/c";
-    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
-    std::ofstream(workDir_ + "/dosbox.conf") << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory);
+    if (!CopyComFiles(options_.comDir, drive, {"ORBISTRA.COM"}, {"GLYPHS.COM", "ROWS.COM"}, error)) return false;
+    if (options_.codePage != 866 && !CopyGlyphFiles(options_.popupGlyphDir, drive, error)) return false;
+    std::ofstream(workDir_ + "/dosbox.conf")
+        << Config(workDir_, drive, options_.cycles, options_.upperMemory, options_.expandedMemory, options_.codePage);
     return true;
 }
 
@@ -161,23 +166,38 @@ bool DosboxMachine::FindWindow(std::string* error)
 
 // GLYPHS.COM shows every character in white on black and the palette; its
 // screenshot becomes the glyph table. Then a key ends it and CLS clears up.
+// A code page 437 screen is calibrated at 50 rows too (ROWS 50, the 8-line
+// font), and ROWS 25 gives the 25 rows back.
 bool DosboxMachine::Calibrate(std::string* error)
 {
     StillScreen run;
-    if (!Watch(&run, error) || !TypeLine("GLYPHS", error)) return false;
+    if (!Watch(&run, error)) return false;
+    if (!CalibrateFont(&glyphs_, CellHeight, options_.glyphFile, error)) return false;
+    if (WantsEightLines() &&
+        (!TypeLine("ROWS 50", error) || !CalibrateFont(&glyphs8_, 8, EightLineFile(), error) ||
+         !TypeLine("ROWS 25", error)))
+        return false;
+    return TypeLine("CLS", error);
+}
+
+// Runs GLYPHS, learns the font of `height` lines from its screen into
+// `table` and `file`, and ends it with a key.
+bool DosboxMachine::CalibrateFont(GlyphTable* table, int height, const std::string& file, std::string* error)
+{
+    if (!TypeLine("GLYPHS", error)) return false;
     // The screens before GLYPHS.COM's (the typed command) fail calibration:
     // they show fewer than 16 colours.
     long long deadline = NowMs() + StartBoundMs;
     std::string why;
     do {
-        run = StillScreen();
+        StillScreen run;
         if (!Watch(&run, error)) return false;
-        if (glyphs_.Calibrate(run.Bare(), &why)) {
-            if (!glyphs_.Save(options_.glyphFile)) {
-                *error = "cannot write " + options_.glyphFile;
+        if (table->Calibrate(run.Bare(), &why, options_.codePage, height)) {
+            if (!table->Save(file)) {
+                *error = "cannot write " + file;
                 return false;
             }
-            return Xdotool({"key", "space"}, error) && TypeLine("CLS", error);
+            return Xdotool({"key", "space"}, error);
         }
     } while (NowMs() < deadline);
     *error = "calibration: " + why;

@@ -59,6 +59,7 @@ private:
     bool StartDosbox(std::string* error);
     bool FindWindow(std::string* error);
     bool Calibrate(std::string* error);
+    bool CalibrateFont(GlyphTable* table, int height, const std::string& file, std::string* error);
     bool Capture(Image* image, std::string* error) override;
     pid_t EmulatorPid() const override { return dosbox_; }
     bool ClearPrompt() const;

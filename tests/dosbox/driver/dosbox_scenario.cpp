@@ -3,8 +3,8 @@
 // (scripts/scenario --dosbox-x).
 //
 //   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]
-//                         [--cycles N] [--screenshot PNG] FILE...
-//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate
+//                         [--cycles N] [--screenshot PNG] [--cp437 [--popup-glyphs DIR]] FILE...
+//   orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--cp437] --calibrate
 //
 // Each file gets a DOSBox of its own, started at a clear C:\> prompt with
 // the .COM files of DIR (the build folder unless given) on drive C: under
@@ -23,6 +23,14 @@
 //
 // --no-umb runs DOSBox (or DOSBox-X) without its upper memory block
 // ([dos] umb=false), --no-ems without its EMS driver ([dos] ems=false).
+//
+// --cp437 runs the emulator on its own code page 437 font (no keyb, DOSBox-X
+// without its Russian layout): the glyphs are calibrated without code page
+// 866 (dosbox-cp437-glyphs.txt, dosbox-x-cp437-glyphs.txt), and the screen
+// is read through them and through the pop-up's, the machine's with the
+// glyphs of DIR/cp866-16.bin (DIR the build's glyphs folder unless
+// --popup-glyphs names another) in the codes of DIR/loaded-codes.txt; those
+// files go onto drive C too.
 //
 // --cycles N sets the emulated instructions per millisecond (20000 unless
 // given): a slow machine, on which timer ticks and keys fall on stretches of
@@ -64,6 +72,8 @@ bool ParseArgs(int argc, char** argv, Options* o)
         else if (a == "--screenshot" && more) o->screenshot = argv[++i];
         else if (a == "--no-umb") o->machine.upperMemory = false;   // DOSBox's [dos] umb=false
         else if (a == "--no-ems") o->machine.expandedMemory = false;   // DOSBox's [dos] ems=false
+        else if (a == "--cp437") o->machine.codePage = 437;   // no keyb: the emulator's own font
+        else if (a == "--popup-glyphs" && more) o->machine.popupGlyphDir = argv[++i];
         else if (a == "--cycles" && more) o->machine.cycles = atoi(argv[++i]);   // [cpu] cycles=fixed N
         else if (a == "-v") o->verbose = o->machine.verbose = true;
         else if (a.size() > 1 && a[0] == '-') return false;
@@ -160,12 +170,14 @@ int main(int argc, char** argv)
     o.machine.comDir = ORBIS_BUILD_DIR;
     if (!ParseArgs(argc, argv, &o)) {
         fprintf(stderr, "usage: orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--timeout SECONDS] [--no-umb] [--no-ems] [-v]\n"
-                        "                             [--cycles N] [--screenshot PNG] FILE...\n"
-                        "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] --calibrate\n");
+                        "                             [--cycles N] [--screenshot PNG] [--cp437 [--popup-glyphs DIR]] FILE...\n"
+                        "       orbis-dosbox-scenario [--dosbox-x] [--com-dir DIR] [--glyphs FILE] [--cp437] --calibrate\n");
         return 2;
     }
     if (o.machine.glyphFile.empty())
-        o.machine.glyphFile = o.machine.comDir + (o.dosboxX ? "/dosbox-x-glyphs.txt" : "/dosbox-glyphs.txt");
+        o.machine.glyphFile = o.machine.comDir + (o.dosboxX ? "/dosbox-x" : "/dosbox") +
+                              (o.machine.codePage == 866 ? "" : "-cp437") + "-glyphs.txt";
+    if (o.machine.popupGlyphDir.empty()) o.machine.popupGlyphDir = o.machine.comDir + "/glyphs";
     if (o.calibrate) return Calibrate(o);
     bool all = true;
     for (auto& file : o.files) {

@@ -35,16 +35,17 @@ constexpr int CodeEnter = 257, CodeSpace = 32;
 // `chcp 866`, `keyb ru` without the code page and the country setting of
 // [config] end it with "null function or function signature mismatch", and
 // `keyb ru 866` in the autoexec works but ends the autoexec there ("Can't
-// open BatchFile").
-std::string Config(int cycles, bool upperMemory, bool expandedMemory)
+// open BatchFile"). A code page 437 screen has the US layout, which keeps
+// DOSBox-X's own font.
+std::string Config(int cycles, bool upperMemory, bool expandedMemory, int codePage)
 {
     std::ostringstream c;
     c << "[sdl]\nautolock=false\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=0\naspect=false\n"
       << PlainMachineSections(cycles, upperMemory, expandedMemory)
-      << "keyboardlayout=ru\n"
-         "[autoexec]\n"
+      << (codePage == 866 ? "keyboardlayout=ru\n" : "keyboardlayout=us\n")
+      << "[autoexec]\n"
          "mount c c\nc:\ncls\n";
     return c.str();
 }
@@ -97,20 +98,6 @@ std::string WithoutAnsi(const std::string& s)
     return out;
 }
 
-// A binary PPM as dosbox-x.js writes it: "P6\nW H\n255\n", then RGB.
-bool ReadPpm(const std::string& data, Image* image)
-{
-    int w = 0, h = 0, max = 0, used = 0;
-    if (sscanf(data.c_str(), "P6\n%d %d\n%d\n%n", &w, &h, &max, &used) != 3 || max != 255 || used <= 0)
-        return false;
-    size_t n = size_t(w) * size_t(h) * 3;
-    if (w <= 0 || h <= 0 || data.size() - size_t(used) < n) return false;
-    image->width = w;
-    image->height = h;
-    image->rgb.assign(data.begin() + used, data.begin() + used + long(n));
-    return true;
-}
-
 // The keys of a shell command line: letters, digits and space only.
 int CodeForChar(char c)
 {
@@ -159,10 +146,11 @@ bool DosboxXMachine::Boot(std::string* error)
     // line first), where DOSBox's stands after CLS: the scenarios start there.
     // Calibration ends with a typed CLS itself.
     bool typedCls = false;
-    if (!glyphs_.Load(options_.glyphFile)) {
+    if (!LoadGlyphs()) {
         if (!Calibrate(error)) return false;
         typedCls = true;
     }
+    if (!LoadPopupGlyphs(error)) return false;
     if ((!typedCls && (!AwaitPrompt(1, error) || !TypeLine("CLS", error))) || !AwaitPrompt(2, error)) {
         *error = ReadScreen(glyphs_, screen_).Render() + *error;
         return false;
@@ -189,8 +177,10 @@ bool DosboxXMachine::AwaitPrompt(int row, std::string* error)
 
 bool DosboxXMachine::PrepareDrive(std::string* error)
 {
-    if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, {"GLYPHS.COM"}, error)) return false;
-    std::ofstream(workDir_ + "/dosbox-x.conf") << Config(options_.cycles, options_.upperMemory, options_.expandedMemory);
+    if (!CopyComFiles(options_.comDir, workDir_ + "/c", {"ORBISTRAND.COM", "ORBISTRA.COM"}, {"GLYPHS.COM", "ROWS.COM"}, error)) return false;
+    if (options_.codePage != 866 && !CopyGlyphFiles(options_.popupGlyphDir, workDir_ + "/c", error)) return false;
+    std::ofstream(workDir_ + "/dosbox-x.conf")
+        << Config(options_.cycles, options_.upperMemory, options_.expandedMemory, options_.codePage);
     return true;
 }
 
@@ -218,28 +208,48 @@ bool DosboxXMachine::StartNode(std::string* error)
 
 // GLYPHS.COM shows every character in white on black and the palette; its
 // screenshot becomes the glyph table. Then a key ends it and CLS clears up.
+// A code page 437 screen is calibrated at 50 rows too (ROWS 50, the 8-line
+// font), and ROWS 25 gives the 25 rows back.
 bool DosboxXMachine::Calibrate(std::string* error)
 {
     StillScreen run;
     // Without glyphs the screen cannot be read yet; the console can: the
     // autoexec ends with CLS. (The console comes a line at a time, so the
     // prompt after it shows only with the next command.)
-    if (!AwaitConsole("C:\\>CLS\r\n", error) || !Watch(&run, error) || !TypeLine("GLYPHS", error) ||
-        !AwaitConsole("C:\\>GLYPHS\r\n", error))
+    if (!AwaitConsole("C:\\>CLS\r\n", error) || !Watch(&run, error) ||
+        !CalibrateFont(&glyphs_, CellHeight, options_.glyphFile, error))
         return false;
-    SleepMs(300);
-    run = StillScreen();
-    if (!Watch(&run, error)) return false;
-    Image image = run.Bare();
-    if (!glyphs_.Calibrate(image, error)) {
-        *error = "calibration: " + *error;
+    if (WantsEightLines() &&
+        (!TypeLine("ROWS 50", error) || !AwaitConsole("C:\\>ROWS 50\r\n", error) ||
+         !CalibrateFont(&glyphs8_, 8, EightLineFile(), error) || !TypeLine("ROWS 25", error) ||
+         !AwaitConsole("C:\\>ROWS 25\r\n", error)))
         return false;
-    }
-    if (!glyphs_.Save(options_.glyphFile)) {
-        *error = "cannot write " + options_.glyphFile;
-        return false;
-    }
-    return SendKeys({{CodeSpace, true}, {CodeSpace, false}}, TypeGapMs, error) && TypeLine("CLS", error);
+    return TypeLine("CLS", error);
+}
+
+// Runs GLYPHS, learns the font of `height` lines from its screen into
+// `table` and `file`, and ends it with a key.
+bool DosboxXMachine::CalibrateFont(GlyphTable* table, int height, const std::string& file, std::string* error)
+{
+    if (!TypeLine("GLYPHS", error) || !AwaitConsole("C:\\>GLYPHS\r\n", error)) return false;
+    // The screens before GLYPHS.COM's (the typed command) fail calibration:
+    // they show fewer than 16 colours.
+    long long deadline = NowMs() + StartBoundMs;
+    std::string why;
+    do {
+        SleepMs(300);
+        StillScreen run;
+        if (!Watch(&run, error)) return false;
+        if (table->Calibrate(run.Bare(), &why, options_.codePage, height)) {
+            if (!table->Save(file)) {
+                *error = "cannot write " + file;
+                return false;
+            }
+            return SendKeys({{CodeSpace, true}, {CodeSpace, false}}, TypeGapMs, error);
+        }
+    } while (NowMs() < deadline);
+    *error = "calibration: " + why;
+    return false;
 }
 
 void DosboxXMachine::StopNode()

@@ -49,6 +49,7 @@ private:
     bool StartNode(std::string* error);
     void StopNode();
     bool Calibrate(std::string* error);
+    bool CalibrateFont(GlyphTable* table, int height, const std::string& file, std::string* error);
     bool AwaitPrompt(int row, std::string* error);
     bool Capture(Image* image, std::string* error) override;
     // DOSBox-X runs inside node, its guest's memory in the WebAssembly memory.

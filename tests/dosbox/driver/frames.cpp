@@ -61,6 +61,16 @@ bool IsCursorOver(const Image& on, const Image& off, int row, int col)
     return any;
 }
 
+// The first pixel line of a cell in which two frames differ (absolute).
+int FirstDifferentLine(const Image& a, const Image& b, int row, int col)
+{
+    for (int y = 0; y < CellHeight; ++y) {
+        size_t at = size_t(((row * CellHeight + y) * a.width + col * CellWidth) * 3);
+        if (memcmp(&a.rgb[at], &b.rgb[at], CellWidth * 3) != 0) return row * CellHeight + y;
+    }
+    return row * CellHeight;
+}
+
 void CopyCell(Image* to, const Image& from, int row, int col)
 {
     for (int y = 0; y < CellHeight; ++y) {
@@ -104,6 +114,7 @@ void StillScreen::Add(const Image& frame, long long atMs)
         else return Restart(frame, atMs);
         moving_ = cells[0];
         other_ = frame;
+        cursorLine_ = FirstDifferentLine(frame, first_, row, col);
         agrees = true;
     } else if (n == 1 && cells[0] == moving_) {
         agrees = SameCellRgb(frame, other_, moving_ / ScreenCols, moving_ % ScreenCols);

@@ -20,6 +20,10 @@ public:
     long long HeldMs() const { return frames_ ? lastAt_ - firstAt_ : 0; }
     int CursorRow() const { return moving_ < 0 ? 0 : moving_ / ScreenCols + 1; }   // 1-based;
     int CursorCol() const { return moving_ < 0 ? 0 : moving_ % ScreenCols + 1; }   // 0: none blinked
+    // The cursor's row for text rows of `height` pixel lines (16 or 8): the
+    // cells above are compared in blocks of 16 lines, and at 50 rows the
+    // cursor's lines tell which of a block's two rows it stands in.
+    int CursorRowOf(int height) const { return moving_ < 0 ? 0 : cursorLine_ / height + 1; }
 
     // The newest frame, with the cursor's cell as it is without the cursor.
     Image Bare() const;
@@ -34,6 +38,7 @@ private:
 
     Image first_, last_, other_;   // other_: the moving cell's second picture
     int frames_ = 0, moving_ = -1;
+    int cursorLine_ = 0;           // the first pixel line the cursor changes
     bool otherIsBare_ = false;
     long long firstAt_ = 0, lastAt_ = 0;
 };

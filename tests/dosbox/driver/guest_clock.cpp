@@ -85,10 +85,9 @@ bool GuestClock::ScanRegion(uint64_t start, uint64_t end)
     return false;
 }
 
-bool GuestClock::Ticks(uint32_t* ticks, std::string* error)
+bool GuestClock::ReadBda(uint8_t* b, std::string* error)
 {
-    uint8_t b[BdaSize];
-    if (pread(fd_, b, sizeof b, off_t(bda_)) != ssize_t(sizeof b)) {
+    if (pread(fd_, b, BdaSize, off_t(bda_)) != ssize_t(BdaSize)) {
         *error = std::string("the emulator's memory can no longer be read: ") + strerror(errno);
         return false;
     }
@@ -97,7 +96,22 @@ bool GuestClock::Ticks(uint32_t* ticks, std::string* error)
         *error = "the guest's BIOS data area is no longer where it was found";
         return false;
     }
+    return true;
+}
+
+bool GuestClock::Ticks(uint32_t* ticks, std::string* error)
+{
+    uint8_t b[BdaSize];
+    if (!ReadBda(b, error)) return false;
     *ticks = Dword(b + TickCount);
+    return true;
+}
+
+bool GuestClock::TextRows(int* rows, std::string* error)
+{
+    uint8_t b[BdaSize];
+    if (!ReadBda(b, error)) return false;
+    *rows = b[0x84] + 1;
     return true;
 }
 

@@ -29,10 +29,13 @@ public:
     bool Found() const { return fd_ >= 0; }
     // The BIOS tick count now (18.2 a second, 0 again at midnight).
     bool Ticks(uint32_t* ticks, std::string* error);
+    // The text rows the video BIOS set up (0040:0084 plus one).
+    bool TextRows(int* rows, std::string* error);
     void Close();
 
 private:
     bool ScanRegion(uint64_t start, uint64_t end);
+    bool ReadBda(uint8_t* b, std::string* error);
 
     int fd_ = -1;
     uint64_t bda_ = 0;   // the address of 0040:0000 in the emulator's memory

@@ -15,16 +15,18 @@ uint32_t PixelAt(const Image& image, int x, int y)
 }
 } // namespace
 
-bool GlyphTable::Calibrate(const Image& image, std::string* error)
+bool GlyphTable::Calibrate(const Image& image, std::string* error, int codePage, int height)
 {
     if (image.width != ScreenCols * CellWidth || image.height != ScreenRows * CellHeight) {
         *error = "the calibration screen is " + std::to_string(image.width) + "x" +
-                 std::to_string(image.height) + " pixels, not 80 x 25 cells of 8 x 16";
+                 std::to_string(image.height) + " pixels, not 640 x 400";
         return false;
     }
+    height_ = height;
+    glyphs_ = {};
     // Row 18 holds the full block in colours 0 to 15.
     for (int colour = 0; colour < 16; ++colour)
-        palette_[size_t(colour)] = PixelAt(image, colour * CellWidth + 3, 17 * CellHeight + 8);
+        palette_[size_t(colour)] = PixelAt(image, colour * CellWidth + 3, 17 * height_ + height_ / 2);
     for (int a = 0; a < 16; ++a)
         for (int b = a + 1; b < 16; ++b)
             if (palette_[size_t(a)] == palette_[size_t(b)]) {
@@ -34,8 +36,8 @@ bool GlyphTable::Calibrate(const Image& image, std::string* error)
             }
     // Rows 1-16: every character in white (15) on black (0).
     for (int code = 0; code < 256; ++code) {
-        int x0 = (code % 16) * CellWidth, y0 = (code / 16) * CellHeight;
-        for (int y = 0; y < CellHeight; ++y) {
+        int x0 = (code % 16) * CellWidth, y0 = (code / 16) * height_;
+        for (int y = 0; y < height_; ++y) {
             uint8_t bits = 0;
             for (int x = 0; x < CellWidth; ++x) {
                 uint32_t p = PixelAt(image, x0 + x, y0 + y);
@@ -53,9 +55,16 @@ bool GlyphTable::Calibrate(const Image& image, std::string* error)
         return false;
     }
     // Code page 866 draws its В and О as the Latin B and O; code page 437
-    // has é and Ä there. The screen must show 866, or no Russian text reads.
-    if (glyphs_[0x82] != glyphs_['B'] || glyphs_[0x8E] != glyphs_['O']) {
+    // has é and Ä there. A screen set up for 866 must show it, or no Russian
+    // text reads; one set up for 437 must not, or the pop-up's own glyphs
+    // would go unseen.
+    bool shows866 = glyphs_[0x82] == glyphs_['B'] && glyphs_[0x8E] == glyphs_['O'];
+    if (codePage == 866 && !shows866) {
         *error = "the font is not code page 866 (did keyb ru 866 fail?)";
+        return false;
+    }
+    if (codePage != 866 && shows866) {
+        *error = "the font is code page 866, not the emulator's own code page 437";
         return false;
     }
     return true;
@@ -66,16 +75,16 @@ bool GlyphTable::Save(const std::string& path) const
     std::string tmp = path + ".tmp" + std::to_string(getpid());
     {
         std::ofstream out(tmp);
-        out << "DOSBox glyphs 8x16\n";
+        out << "DOSBox glyphs 8x" << height_ << "\n";
         for (uint32_t c : palette_) {
             char line[16];
             snprintf(line, sizeof line, "%06X\n", c);
             out << line;
         }
         for (auto& g : glyphs_) {
-            for (uint8_t row : g) {
+            for (int y = 0; y < height_; ++y) {
                 char hex[4];
-                snprintf(hex, sizeof hex, "%02X", row);
+                snprintf(hex, sizeof hex, "%02X", g[size_t(y)]);
                 out << hex;
             }
             out << '\n';
@@ -89,14 +98,16 @@ bool GlyphTable::Load(const std::string& path)
 {
     std::ifstream in(path);
     std::string line;
-    if (!std::getline(in, line) || line != "DOSBox glyphs 8x16") return false;
+    if (!std::getline(in, line) || (line != "DOSBox glyphs 8x16" && line != "DOSBox glyphs 8x8")) return false;
+    height_ = line == "DOSBox glyphs 8x8" ? 8 : 16;
+    glyphs_ = {};
     for (auto& c : palette_) {
         if (!std::getline(in, line)) return false;
         c = uint32_t(std::stoul(line, nullptr, 16));
     }
     for (auto& g : glyphs_) {
-        if (!std::getline(in, line) || line.size() != CellHeight * 2) return false;
-        for (size_t row = 0; row < CellHeight; ++row)
+        if (!std::getline(in, line) || line.size() != size_t(height_) * 2) return false;
+        for (size_t row = 0; row < size_t(height_); ++row)
             g[row] = uint8_t(std::stoul(line.substr(row * 2, 2), nullptr, 16));
     }
     return true;
@@ -109,12 +120,14 @@ bool GlyphTable::ToPicture(const Image& image, Picture* picture, std::string* er
                  std::to_string(image.height) + " pixels, not an 80 x 25 text screen";
         return false;
     }
-    for (int row = 0; row < ScreenRows; ++row)
+    picture->rows = ScreenRows * CellHeight / height_;
+    picture->cells.assign(size_t(picture->rows * ScreenCols), Cell{});
+    for (int row = 0; row < picture->rows; ++row)
         for (int col = 0; col < ScreenCols; ++col) {
             Cell& cell = picture->cells[size_t(row * ScreenCols + col)];
-            for (int y = 0; y < CellHeight; ++y)
+            for (int y = 0; y < height_; ++y)
                 for (int x = 0; x < CellWidth; ++x) {
-                    uint32_t p = PixelAt(image, col * CellWidth + x, row * CellHeight + y);
+                    uint32_t p = PixelAt(image, col * CellWidth + x, row * height_ + y);
                     uint8_t colour = NoColour;
                     for (uint8_t k = 0; k < 16; ++k)
                         if (palette_[k] == p) { colour = k; break; }
@@ -129,7 +142,8 @@ bool GlyphTable::ToPicture(const Image& image, Picture* picture, std::string* er
 // outside the palette.
 bool GlyphTable::Split(const Cell& cell, uint8_t on, Bitmap* bits) const
 {
-    for (int y = 0; y < CellHeight; ++y) {
+    *bits = {};
+    for (int y = 0; y < height_; ++y) {
         uint8_t b = 0;
         for (int x = 0; x < CellWidth; ++x) {
             uint8_t p = cell.px[size_t(y * CellWidth + x)];
@@ -154,7 +168,7 @@ bool GlyphTable::ShowsChar(const Cell& cell, uint8_t code) const
 {
     const Bitmap& g = glyphs_[code];
     int fg = -1, bg = -1;
-    for (int y = 0; y < CellHeight; ++y)
+    for (int y = 0; y < height_; ++y)
         for (int x = 0; x < CellWidth; ++x) {
             uint8_t p = cell.px[size_t(y * CellWidth + x)];
             if (p == NoColour) return false;
@@ -170,7 +184,7 @@ bool GlyphTable::ShowsAttr(const Cell& cell, uint8_t attr) const
 {
     uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
     Bitmap bits;
-    for (int y = 0; y < CellHeight; ++y)
+    for (int y = 0; y < height_; ++y)
         for (int x = 0; x < CellWidth; ++x) {
             uint8_t p = cell.px[size_t(y * CellWidth + x)];
             if (p != fg && p != bg) return false;
@@ -192,7 +206,8 @@ int GlyphTable::Decode(const Cell& cell, int* fg, int* bg) const
     *fg = *bg = -1;
     uint8_t colours[2];
     int count = 0;
-    for (uint8_t p : cell.px) {
+    for (int i = 0; i < height_ * CellWidth; ++i) {
+        uint8_t p = cell.px[size_t(i)];
         if (p == NoColour) return -1;
         if (count > 0 && colours[0] == p) continue;
         if (count > 1 && colours[1] == p) continue;
@@ -203,8 +218,8 @@ int GlyphTable::Decode(const Cell& cell, int* fg, int* bg) const
         // A bright colour is never a background while blinking is on: a
         // cell all in one is a full block.
         if (colours[0] >= 8) {
-            Bitmap full;
-            full.fill(0xFF);
+            Bitmap full{};
+            for (int y = 0; y < height_; ++y) full[size_t(y)] = 0xFF;
             int code = FindGlyph(full);
             if (code >= 0) {
                 *fg = colours[0];

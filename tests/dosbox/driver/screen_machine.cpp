@@ -35,11 +35,43 @@ bool ScreenMachine::Settle(std::string* error)
 {
     StillScreen run;
     if (!Watch(&run, error)) return false;
-    if (!glyphs_.ToPicture(run.Bare(), &screen_, error)) return false;
-    screen_.cursorRow = run.CursorRow();
+    shown_ = run.Bare();
+    const GlyphTable& glyphs = GuestRows() == MaxScreenRows ? glyphs8_ : glyphs_;
+    if (!glyphs.ToPicture(shown_, &screen_, error)) return false;
+    screen_.cursorRow = run.CursorRowOf(glyphs.Height());
     screen_.cursorCol = run.CursorCol();
     settled_ = std::move(run);
     return true;
+}
+
+bool ScreenMachine::LoadPopupGlyphs(std::string* error)
+{
+    return options_.codePage == 866 || (LoadPopupFont(glyphs_, options_.popupGlyphDir, &popup_, error) &&
+                                        LoadPopupFont(glyphs8_, options_.popupGlyphDir, &popup8_, error));
+}
+
+bool ScreenMachine::LoadGlyphs()
+{
+    return glyphs_.Load(options_.glyphFile) && (!WantsEightLines() || glyphs8_.Load(EightLineFile()));
+}
+
+std::string ScreenMachine::EightLineFile() const
+{
+    std::string path = options_.glyphFile;
+    size_t dot = path.rfind(".txt");
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + "-8.txt";
+}
+
+// The BIOS data area, read from the emulator's memory as the tick count is;
+// where it cannot be found (yet: a guest still starting), 25 rows.
+int ScreenMachine::GuestRows()
+{
+    if (!WantsEightLines() || glyphs8_.Height() != 8 || EmulatorPid() <= 0) return ScreenRows;
+    std::string why;
+    if (!clock_.Found() && !clock_.Find(EmulatorPid(), &why)) return ScreenRows;
+    int rows = ScreenRows;
+    if (!clock_.TextRows(&rows, &why)) return ScreenRows;
+    return rows == MaxScreenRows ? MaxScreenRows : ScreenRows;
 }
 
 bool ScreenMachine::AwaitTicks(int n, std::string* error)

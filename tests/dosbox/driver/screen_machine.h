@@ -9,6 +9,8 @@
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/guest_clock.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/popup_font.h"
+#include "tests/dosbox/driver/screen_reader.h"
 
 namespace dosbox {
 
@@ -18,6 +20,11 @@ struct MachineOptions {
     int cycles = 20000;        // fixed emulated instructions per millisecond
     bool upperMemory = true;   // [dos] umb: DOSBox's upper memory block (on by default)
     bool expandedMemory = true;   // [dos] ems: DOSBox's EMS driver (on by default)
+    // The screen's code page: 866 loaded at start (keyb ru 866, DOSBox-X's
+    // Russian layout), or 437, the emulator's own font, over which the
+    // pop-up draws with the glyphs of popupGlyphDir (popup_font.h).
+    int codePage = 866;
+    std::string popupGlyphDir;
     // A screen has settled when it has held still over at least
     // settleFrames screenshots and settleMs with the cursor seen blinking,
     // or over noCursorMs with no cursor: DOSBox turns the cursor on and off
@@ -62,6 +69,15 @@ public:
     bool AwaitTicks(int n, std::string* error);
     const Picture& Screen() const { return screen_; }
     const GlyphTable& Glyphs() const { return glyphs_; }
+    // The fonts the screen may show at its rows: the machine's, and on a
+    // code page 437 screen the pop-up's.
+    ScreenFonts Fonts() const
+    {
+        bool eight = screen_.rows == MaxScreenRows;
+        return {eight ? &glyphs8_ : &glyphs_, options_.codePage == 866 ? nullptr : eight ? &popup8_ : &popup_};
+    }
+    // The settled screen's pixels, the blinking cursor taken out.
+    const Image& Shown() const { return shown_; }
 
 protected:
     // `name` names the emulator in what goes wrong.
@@ -79,12 +95,26 @@ protected:
     // or, when a cursor is seen, until it has blinked three times more;
     // `changed` tells whether the screen changed.
     bool AwaitChange(bool* changed, std::string* error);
+    // On a code page 437 screen: the pop-up's fonts over the calibrated
+    // ones, at 16 and at 8 lines.
+    bool LoadPopupGlyphs(std::string* error);
+    // The calibrated fonts from the cache files; false when one is missing.
+    bool LoadGlyphs();
+    // A code page 437 screen is read at 25 and at 50 rows: its 8-line
+    // glyphs are calibrated too, in a cache file of their own.
+    bool WantsEightLines() const { return options_.codePage != 866; }
+    std::string EightLineFile() const;
+    // The text rows the guest's BIOS set up: 25, or 50 on a code page 437
+    // screen whose BIOS data area says so.
+    int GuestRows();
 
     MachineOptions options_;
-    GlyphTable glyphs_;
+    GlyphTable glyphs_, glyphs8_;
     GuestClock clock_;      // found at the first wait for ticks
     StillScreen settled_;   // the frames the current picture was read from
     Picture screen_{};
+    Image shown_;
+    PopupFont popup_, popup8_;
 
 private:
     const char* name_;

@@ -88,7 +88,47 @@ void ScreenTarget::Ticks(int n)
 
 scenario::ScreenImage ScreenTarget::Screen()
 {
-    return ReadScreen(Machine().Glyphs(), Machine().Screen());
+    return ReadScreen(Machine().Fonts(), Machine().Screen());
+}
+
+bool ScreenTarget::SavePicture(const std::string& name, std::string& why)
+{
+    Settle();
+    why = trouble_;
+    if (!trouble_.empty()) return false;
+    pictures_[name] = Machine().Shown();
+    return true;
+}
+
+bool ScreenTarget::SamePicture(const std::string& name, std::string& why)
+{
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+        why = "no picture saved as \"" + name + "\"";
+        return false;
+    }
+    if (!trouble_.empty()) {
+        why = trouble_;
+        return false;
+    }
+    why = PictureDifference(it->second, Machine().Shown(), name, ScreenCols, ScreenRows);
+    return why.empty();
+}
+
+bool ScreenTarget::ShowsPopupGlyphs(std::string& why)
+{
+    if (!trouble_.empty()) {
+        why = trouble_;
+        return false;
+    }
+    if (!Machine().Fonts().popup) {
+        why = "the screen's own font is code page 866: the pop-up loads no glyphs here";
+        return false;
+    }
+    bool popup = false;
+    ReadScreen(Machine().Fonts(), Machine().Screen(), &popup);
+    why = "the screen is drawn from the machine's own font, not with the pop-up's glyphs";
+    return popup;
 }
 
 std::vector<scenario::ToneRecord> ScreenTarget::TakeTones(bool& supported)

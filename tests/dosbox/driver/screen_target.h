@@ -6,6 +6,7 @@
 // another machine: the steps that need those are refused by name (Refusal)
 // before the scenario starts.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     int LastExitCode() override { return -1; }
     scenario::ScreenImage Screen() override;
     std::vector<scenario::ToneRecord> TakeTones(bool& supported) override;
+    // The settled screenshot (the blinking cursor taken out), kept and
+    // compared pixel for pixel.
+    bool SavePicture(const std::string& name, std::string& why) override;
+    bool SamePicture(const std::string& name, std::string& why) override;
+    // The screenshot reads through the pop-up's font (screen_reader.h).
+    bool ShowsPopupGlyphs(std::string& why) override;
 
     // The first key that could not be sent or screen that did not settle.
     const std::string& Trouble() const { return trouble_; }
@@ -42,6 +49,7 @@ protected:
 
     MachineOptions options_;
     std::string trouble_;   // the first thing that went wrong
+    std::map<std::string, Image> pictures_;
 };
 
 } // namespace dosbox

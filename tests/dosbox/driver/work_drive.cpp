@@ -1,6 +1,7 @@
 #include "tests/dosbox/driver/work_drive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,27 @@ bool CopyComFiles(const std::string& comDir, const std::string& drive, const std
             return false;
         }
     return true;
+}
+
+bool CopyGlyphFiles(const std::string& glyphDir, const std::string& drive, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directory(drive, ec);
+    int copied = 0;
+    for (auto& entry : fs::directory_iterator(glyphDir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name != "loaded-codes.txt" && (name.size() < 5 || name.substr(name.size() - 4) != ".bin")) continue;
+        std::string dos = DosName(name);
+        for (char& c : dos) c = char(toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), drive + "/" + dos, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + name + ": " + ec.message();
+            return false;
+        }
+        ++copied;
+    }
+    if (copied == 0) *error = "no glyph files (cp866-16.bin, ...) in " + glyphDir + ": the build writes them";
+    return copied > 0;
 }
 
 } // namespace dosbox

@@ -23,4 +23,10 @@ void RemoveWorkDir(std::string* dir);
 bool CopyComFiles(const std::string& comDir, const std::string& drive, const std::vector<std::string>& programNames,
                   const std::vector<std::string>& needed, std::string* error);
 
+// Copies the glyph files the pop-up loads (cp866-16.bin, ... of the build's
+// glyphs folder, and loaded-codes.txt as LOADED-C.TXT) under their DOS
+// names, so a program on the drive can load them into the font (the
+// LOADFONT fixture); fails when there are none.
+bool CopyGlyphFiles(const std::string& glyphDir, const std::string& drive, std::string* error);
+
 } // namespace dosbox

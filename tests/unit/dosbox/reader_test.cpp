@@ -6,10 +6,14 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "tests/dosbox/driver/frames.h"
 #include "tests/dosbox/driver/picture.h"
+#include "tests/dosbox/driver/popup_font.h"
 #include "tests/dosbox/driver/screen_reader.h"
 
 namespace dosbox {
@@ -183,6 +187,154 @@ TEST_F(ReaderTest, CalibrationSurvivesTheCacheFile)
     Draw(&cp437, 0x8E / 16 + 1, 0x8E % 16 + 1, 0xC4, 0x0F);   // an Ä, not an О
     EXPECT_FALSE(loaded.Calibrate(cp437, &error));
     EXPECT_NE(error.find("866"), std::string::npos);
+    // A screen set up for code page 437 that shows 866 is refused too.
+    EXPECT_TRUE(loaded.Calibrate(cp437, &error, 437)) << error;
+    EXPECT_FALSE(loaded.Calibrate(CalibrationScreen(), &error, 437));
+    EXPECT_NE(error.find("not the emulator's own code page 437"), std::string::npos);
+}
+
+// A code page 437 font: every glyph its own picture (é at 82h is no B).
+Bitmap Font437Glyph(int code)
+{
+    Bitmap b{};
+    if (code == 0x00 || code == 0x20 || code == 0xFF) return b;
+    if (code == 0xDB) { b.fill(0xFF); return b; }
+    b[3] = uint8_t(code);
+    b[4] = uint8_t(~code);
+    b[6] = 0x81;
+    return b;
+}
+
+// The pop-up's glyph of a loaded code, as the build's file holds it: its
+// own picture, but for А (80h), which is the machine's Latin A.
+Bitmap PopupGlyph(int code)
+{
+    if (code == 0x80) return Font437Glyph('A');
+    Bitmap b{};
+    b[2] = uint8_t(code);
+    b[9] = 0x3C;
+    return b;
+}
+
+void DrawGlyph(Image* im, int row, int col, const Bitmap& g, uint8_t attr)
+{
+    for (int y = 0; y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x)
+            PutPixel(im, (col - 1) * CellWidth + x, (row - 1) * CellHeight + y,
+                     Palette[(g[size_t(y)] & (0x80 >> x)) ? attr & 15 : (attr >> 4) & 7]);
+}
+
+// The codes the pop-up loads in these tests: А-Я and а-п.
+bool Loaded(int code) { return code >= 0x80 && code <= 0xAF; }
+
+class TwoFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Image cal = Blank();
+        for (int code = 0; code < 256; ++code) DrawGlyph(&cal, code / 16 + 1, code % 16 + 1, Font437Glyph(code), 0x0F);
+        for (int colour = 0; colour < 16; ++colour) DrawGlyph(&cal, 18, colour + 1, Font437Glyph(0xDB), uint8_t(colour));
+        std::string error;
+        ASSERT_TRUE(machine.Calibrate(cal, &error, 437)) << error;
+        dir = ::testing::TempDir() + "popup-" + std::to_string(getpid());
+        mkdir(dir.c_str(), 0700);
+        std::ofstream glyphs(dir + "/cp866-16.bin", std::ios::binary), codes(dir + "/loaded-codes.txt");
+        for (int code = 0; code < 256; ++code) {
+            Bitmap b = Loaded(code) ? PopupGlyph(code) : Font437Glyph(code ^ 0x01);   // others: never used
+            glyphs.write(reinterpret_cast<const char*>(b.data()), CellHeight);
+            char line[8];
+            snprintf(line, sizeof line, "%02X\n", code);
+            if (Loaded(code)) codes << line;
+        }
+    }
+    void TearDown() override
+    {
+        std::remove((dir + "/cp866-16.bin").c_str());
+        std::remove((dir + "/loaded-codes.txt").c_str());
+        rmdir(dir.c_str());
+    }
+
+    // The screen as the character generator draws it with or without the
+    // pop-up's glyphs in it.
+    void Put(Image* im, int row, int col, const std::vector<int>& codes, uint8_t attr, bool popupLoaded)
+    {
+        for (size_t i = 0; i < codes.size(); ++i) {
+            int c = codes[i];
+            DrawGlyph(im, row, col + int(i), popupLoaded && Loaded(c) ? PopupGlyph(c) : Font437Glyph(c), attr);
+        }
+    }
+
+    scenario::ScreenImage Read(const Image& im, bool* popupShown)
+    {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(machine.ToPicture(im, &p, &error)) << error;
+        return ReadScreen(ScreenFonts{&machine, &popup}, p, popupShown);
+    }
+
+    GlyphTable machine;
+    PopupFont popup;
+    std::string dir;
+};
+
+// While the pop-up's glyphs are in the font, every cell is drawn from them:
+// the loaded codes read as their Cyrillic letters (А, a look-alike, in the
+// script of its word); with the machine's own font the same codes show
+// 437's letters and read as ?, in their colours; a screen that shows no
+// glyph of either font's own reads the same through both.
+TEST_F(TwoFontTest, TheFontOfTheWholeScreenDecides)
+{
+    std::string error;
+    ASSERT_TRUE(LoadPopupFont(machine, dir, &popup, &error)) << error;
+    const std::vector<int> word = {0x80, 0xE2, 0xAB, 0xA0, 0xE1};   // А т л а с (т, с not loaded here)
+    const std::vector<int> menu = {0x8C, 0xA5, 0xAD, 0xEE};         // М е н ю (ю not loaded)
+    struct Case {
+        bool loaded;       // the pop-up's glyphs in the font
+        bool popupShown;   // the reader takes the pop-up's font
+        const char* row5;
+        const char* row6;
+    } cases[] = {
+        {true, true, u8"Атлас", u8"Меню"},
+        {false, false, u8"?т??с", u8"???ю"},
+    };
+    for (const Case& c : cases) {
+        Image im = Blank();
+        Put(&im, 1, 1, {'C', ':', '\\', '>'}, 0x07, c.loaded);
+        Put(&im, 5, 10, word, 0x1E, c.loaded);
+        Put(&im, 6, 10, menu, 0x4F, c.loaded);
+        bool shown = !c.popupShown;
+        scenario::ScreenImage s = Read(im, &shown);
+        EXPECT_EQ(shown, c.popupShown);
+        EXPECT_EQ(s.RowText(1).substr(0, 4), "C:\\>");
+        EXPECT_EQ(s.RowText(5).substr(9, std::string(c.row5).size()), c.row5) << c.loaded;
+        EXPECT_EQ(s.RowText(6).substr(9, std::string(c.row6).size()), c.row6) << c.loaded;
+        EXPECT_EQ(s.Attr(5, 11), 0x1E);
+        EXPECT_EQ(s.Attr(6, 10), 0x4F);
+    }
+    // Latin text only: the same reading either way, the machine's font taken.
+    Image latin = Blank();
+    Put(&latin, 2, 1, {'A', 'B', 'C'}, 0x07, true);
+    bool shown = true;
+    EXPECT_EQ(Read(latin, &shown).RowText(2).substr(0, 3), "ABC");
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(TwoFontTest, ThePopupGlyphFilesAreCheckedAsTheyAreRead)
+{
+    std::string error;
+    EXPECT_FALSE(LoadPopupFont(machine, dir + "/none", &popup, &error));
+    EXPECT_NE(error.find("cp866-16.bin"), std::string::npos);
+    {
+        std::ofstream(dir + "/loaded-codes.txt") << "80\n1G0\n";
+    }
+    EXPECT_FALSE(LoadPopupFont(machine, dir, &popup, &error));
+    EXPECT_NE(error.find("\"1G0\" is not a hex code"), std::string::npos) << error;
+    {
+        std::ofstream(dir + "/loaded-codes.txt") << "80\r\nAF\n";
+        std::ofstream(dir + "/cp866-16.bin", std::ios::binary) << std::string(256 * 14, '\0');
+    }
+    EXPECT_FALSE(LoadPopupFont(machine, dir, &popup, &error));
+    EXPECT_NE(error.find("3584 bytes, not 256 glyphs of 16"), std::string::npos) << error;
 }
 
 // Frames fed one by one into a fresh watcher, 20 ms apart.

@@ -29,11 +29,14 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
         "save before\n"
         "same before\n"
         "  dump\r\n"
-        "mouse 3 30\n";
+        "mouse 3 30\n"
+        "picture save before\n"
+        "picture same before\n"
+        "picture glyphs\n";
     Scenario s;
     std::string error;
     ASSERT_TRUE(ParseScenario(text, "t.scn", s, error)) << error;
-    ASSERT_EQ(s.steps.size(), 18u);
+    ASSERT_EQ(s.steps.size(), 21u);
     EXPECT_EQ(s.steps[0].kind, StepKind::Machine);
     EXPECT_EQ(s.steps[0].machine.Get("dos"), "3.30");
     EXPECT_EQ(s.steps[0].machine.Get("mouse"), "no");
@@ -55,6 +58,11 @@ TEST(ScenarioReader, ReadsEveryStepOfTheFormat)
     EXPECT_EQ(s.steps[17].kind, StepKind::Mouse);
     EXPECT_EQ(s.steps[17].a, 3);
     EXPECT_EQ(s.steps[17].b, 30);
+    EXPECT_EQ(s.steps[18].kind, StepKind::PictureSave);
+    EXPECT_EQ(s.steps[18].text, "before");
+    EXPECT_EQ(s.steps[19].kind, StepKind::PictureSame);
+    EXPECT_EQ(s.steps[19].text, "before");
+    EXPECT_EQ(s.steps[20].kind, StepKind::PictureGlyphs);
 }
 
 TEST(ScenarioReader, FontSteps)
@@ -167,11 +175,13 @@ TEST(ScenarioReader, FaultsNameTheLine)
         {"cursor 1\n", "f:1: cursor needs row and column, or hidden"},
         {"mouse 3\n", "f:1: mouse needs row and column"},
         {"mouse 0 5\n", "f:1: mouse needs row and column"},
+        {"picture before\n", "f:1: picture needs save or same and a name, or glyphs"},
+        {"picture keep before\n", "f:1: picture needs save or same and a name, or glyphs"},
         {"machines emu\nmachines dosbox\n", "f:2: machines must be the first line"},
         {"run X\nmachines emu\n", "f:2: machines must be the first line"},
         {"machines\n", "f:1: machines needs at least one machine"},
-        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
-        {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox-x, freedos, freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
+        {"machines emu qemu\n", "f:1: unknown machine \"qemu\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox:cp437, dosbox-x, dosbox-x:cp437, freedos, freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
+        {"machines emu:xms\n", "f:1: unknown machine \"emu:xms\" (emu, emu:ems, emu:ems_umb, emu:umb, emu:pit2, emu:hma, emu:xms_high, emu:xms_umb, dosbox, dosbox:no_umb, dosbox:no_ems_umb, dosbox:cp437, dosbox-x, dosbox-x:cp437, freedos, freedos:hma_xms, freedos:xms, freedos:ems_umb, freedos:umb, freedos:ems)"},
         {"machines dosbox emu dosbox\n", "f:1: machine \"dosbox\" named twice"},
         {"cp850 contains \"x\"\n", "f:1: \"cp850\": the code page prefixes are cp437 and cp866"},
         {"cp437 run ORBISTRAND /?\n", "f:1: only screen and contains take cp437 or cp866"},
