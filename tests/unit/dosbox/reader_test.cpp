@@ -27,9 +27,22 @@ constexpr uint32_t Palette[16] = {
 
 using Bitmap = GlyphTable::Bitmap;
 
+// The picture of `code` in a font where every glyph is its own: 00h, 20h
+// and FFh blank, DBh the full block.
+Bitmap OwnGlyph(int code)
+{
+    Bitmap b{};
+    if (code == 0x00 || code == 0x20 || code == 0xFF) return b;
+    if (code == 0xDB) { b.fill(0xFF); return b; }
+    b[3] = uint8_t(code);
+    b[4] = uint8_t(~code);
+    b[6] = 0x81;
+    return b;
+}
+
 // A font in which every glyph is its own picture, except the look-alikes of
 // a code page 866 font: Latin A and Cyrillic А, Latin y and Cyrillic у, the
-// digit 3 and Cyrillic З, B and В, O and О; and 00h, 20h and FFh are blank.
+// digit 3 and Cyrillic З, B and В, O and О.
 Bitmap FontGlyph(int code)
 {
     switch (code) {
@@ -40,13 +53,7 @@ Bitmap FontGlyph(int code)
     case 0x8E: code = 'O'; break;   // О
     default: break;
     }
-    Bitmap b{};
-    if (code == 0x00 || code == 0x20 || code == 0xFF) return b;
-    if (code == 0xDB) { b.fill(0xFF); return b; }
-    b[3] = uint8_t(code);
-    b[4] = uint8_t(~code);
-    b[6] = 0x81;
-    return b;
+    return OwnGlyph(code);
 }
 
 Image Blank()
@@ -194,16 +201,7 @@ TEST_F(ReaderTest, CalibrationSurvivesTheCacheFile)
 }
 
 // A code page 437 font: every glyph its own picture (é at 82h is no B).
-Bitmap Font437Glyph(int code)
-{
-    Bitmap b{};
-    if (code == 0x00 || code == 0x20 || code == 0xFF) return b;
-    if (code == 0xDB) { b.fill(0xFF); return b; }
-    b[3] = uint8_t(code);
-    b[4] = uint8_t(~code);
-    b[6] = 0x81;
-    return b;
-}
+Bitmap Font437Glyph(int code) { return OwnGlyph(code); }
 
 // The pop-up's glyph of a loaded code, as the build's file holds it: its
 // own picture, but for А (80h), which is the machine's Latin A.
