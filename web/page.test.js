@@ -95,11 +95,15 @@ async function Main() {
         if (!(await page.isHidden("#notice"))) throw new Error("a notice before any paste");
         await page.click("#dos canvas");
         await page.keyboard.press("Control+V");
-        await idle();
-        await awaitText("C:\\>" + long + " ", "Ctrl+V on the DOS screen");
+        // The page may read the clipboard first: the notice comes within a moment.
+        await page.waitForSelector("#notice", { state: "visible", timeout: 10000 }).catch(() => {});
         const notice = await page.textContent("#notice");
         if ((await page.isHidden("#notice")) || !notice.includes("42") || !notice.includes(String(long.length)))
             throw new Error(`after a paste of ${long.length} characters the notice is ${JSON.stringify(notice)}`);
+        // The notice shows as the paste arrives and hides after 20 s; the
+        // typed line takes its time to reach the DOS prompt on a loaded machine.
+        await idle();
+        await awaitText("C:\\>" + long + " ", "Ctrl+V on the DOS screen");
         await page.keyboard.press("Escape");
         await idle();
 

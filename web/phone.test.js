@@ -84,14 +84,18 @@ async function Main() {
         const long = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20";
         if (!(await page.isHidden("#notice"))) throw new Error("a notice before any paste");
         await page.keyboard.insertText(long);
-        await idle();
-        await awaitText("C:\\>" + long + " ", "a long paste into the field");
+        // The page may read the clipboard first: the notice comes within a moment.
+        await page.waitForSelector("#notice", { state: "visible", timeout: 10000 }).catch(() => {});
         const notice = await page.textContent("#notice");
         const box = await page.locator("#notice").boundingBox();
         if ((await page.isHidden("#notice")) || !notice.includes("42") || !notice.includes(String(long.length)))
             throw new Error(`after a paste of ${long.length} characters the notice is ${JSON.stringify(notice)}`);
         if (!box || box.y + box.height > Phone.viewport.height)
             throw new Error("the notice is below the first screen: " + JSON.stringify(box));
+        // The notice shows as the paste arrives and hides after 20 s; the
+        // typed line takes its time to reach the DOS prompt on a loaded machine.
+        await idle();
+        await awaitText("C:\\>" + long + " ", "a long paste into the field");
         await tap('#keys button[data-key="Esc"]');
 
         // A formula from the Russian keyboard: с is the menu's C.
